@@ -1,0 +1,156 @@
+// The real game on Xvfb, played with real X input and judged by what the screen shows.
+#include "game_session.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace brindel::e2e;
+using namespace std::chrono_literals;
+
+namespace {
+
+void repeat(GameSession& session, const std::vector<Cell>& cells)
+{
+    for (const Cell& cell : cells) {
+        session.x().click(session.cellCentre(cell));
+        ASSERT_TRUE(XDisplay::waitUntil([&] { return session.litCell() == cell; }, 10s));
+    }
+}
+
+Cell anotherCell(Cell cell)
+{
+    return {(cell.col + 1) % 4, cell.row};
+}
+
+TEST(Game, startsCentredAndWaitingWithSixteenUnlitTilesAndAnEmptyStatusLine)
+{
+    GameSession session;
+    const QRect client = session.client();
+    EXPECT_EQ(client.size(), QSize(359, 403));
+    // Xvfb runs no window manager, so the frame is the client area itself.
+    EXPECT_LE(std::abs(client.center().x() - 1024 / 2), 1);
+    EXPECT_LE(std::abs(client.center().y() - 768 / 2), 1);
+    EXPECT_TRUE(session.allUnlit());
+    EXPECT_EQ(session.indicator(), Indicator::Prompt);
+    EXPECT_TRUE(session.statusShows(""));
+}
+
+TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
+{
+    GameSession session;
+    session.setFastestSpeed();
+    session.x().click(session.jugar());
+    std::vector<Cell> shown;
+    for (int round = 1; round <= 3; ++round) {
+        shown = session.watchShow();
+        ASSERT_EQ(shown.size(), static_cast<size_t>(round));
+        EXPECT_TRUE(session.statusShows("Máquina: " + std::to_string(round) + "  Mov. - Jugador: 0 Mov."));
+        repeat(session, shown);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_TRUE(session.statusShows("Máquina: " + std::to_string(round) + "  Mov. - Jugador: "
+                                        + std::to_string(round) + " Mov."));
+    }
+    shown = session.watchShow();
+    ASSERT_EQ(shown.size(), 4u);
+    // The first step right, then a wrong cell.
+    repeat(session, {shown[0]});
+    session.x().click(session.cellCentre(anotherCell(shown[1])));
+    const XWindow box = session.waitForFailureBox();
+    ASSERT_NE(box, 0u);
+    // While the box is up the last correct cell stays lit (as far as the box leaves it in
+    // view) and the player's turn shows.
+    EXPECT_TRUE(session.cellLooksLit(shown[0], session.x().clientRect(box)));
+    EXPECT_EQ(session.indicator(), Indicator::Player);
+    session.x().focus(box);
+    session.x().key("Return");
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return !session.x().isMapped(box); }, 10s));
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return session.indicator() == Indicator::Prompt; }, 10s));
+    EXPECT_TRUE(session.allUnlit());
+    EXPECT_TRUE(session.statusShows("Ha conseguido 4 movimientos !"));
+}
+
+struct WayOut {
+    const char* name;
+    bool duringAShow;
+    bool closeBox;
+};
+
+class Leaving : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(Leaving, endsTheProgramWithExitCodeZeroAndDuringAShowOnlyAfterIt)
+{
+    GameSession session;
+    if (GetParam().duringAShow) {
+        session.x().click(session.jugar());
+        ASSERT_TRUE(session.waitFor(Indicator::Machine));
+    }
+    if (GetParam().closeBox)
+        session.x().requestClose(session.window());
+    else
+        session.x().click(session.salir());
+    if (GetParam().duringAShow) {
+        // The show runs to its end first: one step at the slowest speed, 3 s in all.
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_TRUE(session.game().running());
+        EXPECT_EQ(session.indicator(), Indicator::Machine);
+    }
+    const auto code = session.game().waitExit(20s);
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, 0) << session.game().output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Leaving,
+                         ::testing::Values(WayOut{"salirAtRest", false, false}, WayOut{"closeBoxAtRest", false, true},
+                                           WayOut{"salirDuringAShow", true, false},
+                                           WayOut{"closeBoxDuringAShow", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Game, duringAShowTheWindowAnswersPingsAndBoardClicksAreDropped)
+{
+    GameSession session;
+    session.x().click(session.jugar());
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return session.litCell().col >= 0; }, 10s));
+    const Cell step = session.litCell();
+    // The lit cell, clicked during its step: repeated right, it would light again after the show.
+    session.x().click(session.cellCentre(step));
+    const auto answer = session.x().ping(session.window(), 1s);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_LT(*answer, 100ms);
+    ASSERT_TRUE(session.waitFor(Indicator::Player));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(session.allUnlit());
+    EXPECT_TRUE(session.statusShows("Máquina: 1  Mov. - Jugador: 0 Mov."));
+    // The turn is still the player's whole turn: the step counts now.
+    session.x().click(session.cellCentre(step));
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return session.litCell() == step; }, 5s));
+}
+
+TEST(Game, jugarPressedDuringAShowStartsTheNewGameRightAfterIt)
+{
+    GameSession session;
+    session.x().click(session.jugar());
+    ASSERT_TRUE(session.waitFor(Indicator::Machine));
+    session.x().click(session.jugar());
+    // The first game's one-step show, then at once the new game's.
+    const std::vector<Cell> shown = session.watchShow();
+    ASSERT_EQ(shown.size(), 2u);
+    // The player now repeats the new game's first step.
+    session.x().click(session.cellCentre(shown[1]));
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return session.litCell() == shown[1]; }, 5s));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The test draws expected texts with the game's font; it needs no display for that.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,220 @@
+#include "game_session.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace brindel::e2e {
+
+namespace {
+
+// The window's layout, in client pixels.
+constexpr QPoint kBoardCells(16 + 2, 40 + 2);
+constexpr QPoint kJugarAt(16, 2);
+constexpr QPoint kSalirAt(104, 4);
+constexpr int kBarTop = 378;
+
+// A point of the strip's first mask cell (the button's up shape) near its middle.
+QPoint onLettering(const QImage& strip, int cellWidth)
+{
+    const int maskLeft = 3 * cellWidth;
+    const QPoint middle(cellWidth / 2, strip.height() / 2);
+    for (int radius = 0; radius < cellWidth; ++radius)
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint p = middle + QPoint(dx, dy);
+                if (p.x() >= 0 && p.y() >= 0 && p.x() < cellWidth && p.y() < strip.height()
+                    && qGray(strip.pixel(maskLeft + p.x(), p.y())) == 0)
+                    return p;
+            }
+    throw std::runtime_error("the strip's mask has no black pixel");
+}
+
+QImage inkOf(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty())
+        return {};
+    QImage mask(ink.size(), QImage::Format_Mono);
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            mask.setPixel(x, y, qGray(image.pixel(ink.x() + x, ink.y() + y)) < 110 ? 1 : 0);
+    return mask;
+}
+
+} // namespace
+
+GameSession::GameSession()
+    : m_xvfb(std::make_unique<XvfbServer>())
+    , m_x(std::make_unique<XDisplay>(m_xvfb->display()))
+    , m_lit(QImage(QStringLiteral(":/pictures/celda_encendida.bmp")).convertToFormat(QImage::Format_RGB32))
+    , m_unlit(QImage(QStringLiteral(":/pictures/celda_apagada.bmp")).convertToFormat(QImage::Format_RGB32))
+{
+    const QImage jugarStrip(QStringLiteral(":/pictures/jugar.bmp"));
+    const QImage salirStrip(QStringLiteral(":/pictures/salir.bmp"));
+    if (m_lit.isNull() || m_unlit.isNull() || jugarStrip.isNull() || salirStrip.isNull())
+        throw std::runtime_error("the game's pictures are not in the test's resources");
+    m_jugar = kJugarAt + onLettering(jugarStrip, 66);
+    m_salir = kSalirAt + onLettering(salirStrip, 55);
+
+    m_game = std::make_unique<Process>(BRINDEL_PATH, std::vector<std::string>{},
+                                       std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()},
+                                                                          {"QT_QPA_PLATFORM", "xcb"}});
+    m_window = m_x->waitForWindow("El  Brindel ", 30s);
+    if (!m_window)
+        throw std::runtime_error("the game window did not appear:\n" + m_game->output());
+    m_client = m_x->clientRect(m_window);
+    if (!XDisplay::waitUntil([this] { return allUnlit() && indicator() == Indicator::Prompt; }, 30s))
+        throw std::runtime_error("the game window was not painted");
+}
+
+QRect GameSession::boardRect() const
+{
+    return QRect(m_client.topLeft() + kBoardCells, QSize(320, 320));
+}
+
+QRect GameSession::statusRect() const
+{
+    return QRect(m_client.left() + 2, m_client.top() + kBarTop + 2, 186, 21);
+}
+
+QPoint GameSession::cellCentre(Cell cell) const
+{
+    return boardRect().topLeft() + QPoint(cell.col * 80 + 40, cell.row * 80 + 40);
+}
+
+QPoint GameSession::jugar() const
+{
+    return m_client.topLeft() + m_jugar;
+}
+
+QPoint GameSession::salir() const
+{
+    return m_client.topLeft() + m_salir;
+}
+
+Cell GameSession::litCell()
+{
+    const QImage board = m_x->grab(boardRect());
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (board.copy(col * 80, row * 80, 80, 80) == m_lit)
+                return {col, row};
+    return {};
+}
+
+bool GameSession::allUnlit()
+{
+    const QImage board = m_x->grab(boardRect());
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (board.copy(col * 80, row * 80, 80, 80) != m_unlit)
+                return false;
+    return true;
+}
+
+bool GameSession::cellLooksLit(Cell cell, const QRect& covered)
+{
+    const QRect cellRect(cellCentre(cell) - QPoint(40, 40), QSize(80, 80));
+    const QImage shown = m_x->grab(cellRect);
+    int compared = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            if (covered.contains(cellRect.topLeft() + QPoint(x, y)))
+                continue;
+            if (shown.pixel(x, y) != m_lit.pixel(x, y))
+                return false;
+            ++compared;
+        }
+    return compared > 0;
+}
+
+Indicator GameSession::indicator()
+{
+    // Near the right end of panel 1, clear of its text.
+    const QColor colour = m_x->pixel(m_client.left() + 350, m_client.top() + kBarTop + 19);
+    if (colour == QColor(255, 0, 0))
+        return Indicator::Machine;
+    if (colour == QColor(0, 255, 255))
+        return Indicator::Player;
+    if (colour.red() == colour.green() && colour.green() == colour.blue() && colour.red() > 180)
+        return Indicator::Prompt;
+    return Indicator::Unknown;
+}
+
+bool GameSession::statusShows(const std::string& text)
+{
+    const QImage shown = inkOf(m_x->grab(statusRect()));
+    if (text.empty())
+        return shown.isNull();
+    QImage expected(statusRect().size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(expected.rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
+    painter.end();
+    // The same font engine draws both, but allow a few stray anti-aliased pixels.
+    const QImage wanted = inkOf(expected);
+    if (shown.isNull() || std::abs(wanted.width() - shown.width()) > 1 || std::abs(wanted.height() - shown.height()) > 1)
+        return false;
+    int differing = 0;
+    for (int y = 0; y < std::min(wanted.height(), shown.height()); ++y)
+        for (int x = 0; x < std::min(wanted.width(), shown.width()); ++x)
+            differing += wanted.pixelIndex(x, y) != shown.pixelIndex(x, y);
+    return differing <= wanted.width() * wanted.height() / 30;
+}
+
+void GameSession::setFastestSpeed()
+{
+    // Each click on the track moves the slider one page (one position) towards the click.
+    const QPoint fastEnd = m_client.topLeft() + QPoint(200 + 124, 8);
+    for (int i = 0; i < 3; ++i) {
+        m_x->click(fastEnd);
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
+{
+    std::vector<Cell> shown;
+    Cell last;
+    // A completed repetition keeps the player's indicator up for two seconds first.
+    if (!waitFor(Indicator::Machine, limit))
+        throw std::runtime_error("no show began");
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Cell lit = litCell();
+        if (lit.col >= 0 && lit != last)
+            shown.push_back(lit);
+        last = lit;
+        if (indicator() == Indicator::Player && lit.col < 0)
+            return shown;
+        std::this_thread::sleep_for(15ms);
+    }
+    throw std::runtime_error("the show did not end");
+}
+
+bool GameSession::waitFor(Indicator wanted, std::chrono::milliseconds limit)
+{
+    return XDisplay::waitUntil([&] { return indicator() == wanted; }, limit);
+}
+
+XWindow GameSession::waitForFailureBox(std::chrono::milliseconds limit)
+{
+    return m_x->waitForWindow("Brindel", limit);
+}
+
+} // namespace brindel::e2e

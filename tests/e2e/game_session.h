@@ -1,0 +1,67 @@
+// GameSession: the real game under a private Xvfb, and what a player sees of it and does to it.
+#pragma once
+
+#include "process.h"
+#include "x_display.h"
+#include "xvfb_server.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brindel::e2e {
+
+struct Cell {
+    int col = -1, row = -1;
+    bool operator==(const Cell&) const = default;
+};
+
+enum class Indicator { Machine, Player, Prompt, Unknown };
+
+class GameSession {
+public:
+    // Starts Xvfb and the game, and waits until the window shows its sixteen tiles.
+    GameSession();
+
+    XDisplay& x() { return *m_x; }
+    Process& game() { return *m_game; }
+    XWindow window() const { return m_window; }
+    QRect client() const { return m_client; }  // the window's client area, root coordinates
+
+    // What the board shows: the one lit cell, or {-1, -1} when all are unlit.
+    Cell litCell();
+    bool allUnlit();
+    // True when every pixel of the cell outside `covered` (root coordinates) is the lit picture's.
+    bool cellLooksLit(Cell cell, const QRect& covered);
+    Indicator indicator();
+    // True when panel 0 shows exactly this text (an empty text: nothing written).
+    bool statusShows(const std::string& text);
+
+    QPoint cellCentre(Cell cell) const;
+    QPoint jugar() const;   // a point on the "Jugar" lettering
+    QPoint salir() const;   // a point on the "Salir" lettering
+    void setFastestSpeed();
+
+    // Watches a show until the player's turn: the cells it lit, in order.
+    std::vector<Cell> watchShow(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    bool waitFor(Indicator wanted, std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The failure box, once it is mapped; 0 if it does not come.
+    XWindow waitForFailureBox(std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+private:
+    QRect boardRect() const;
+    QRect statusRect() const;
+
+    std::unique_ptr<XvfbServer> m_xvfb;
+    std::unique_ptr<XDisplay> m_x;
+    std::unique_ptr<Process> m_game;
+    XWindow m_window = 0;
+    QRect m_client;
+    QImage m_lit, m_unlit;
+    QPoint m_jugar, m_salir;
+};
+
+} // namespace brindel::e2e

@@ -1,0 +1,338 @@
+#include "x_display.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <bit>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <stdexcept>
+#include <thread>
+
+namespace brindel::e2e {
+
+namespace {
+
+// Xlib has one process-wide error handler; it finds the connection the error belongs to here.
+std::mutex registryMutex;
+std::map<Display*, XDisplay*> registry;
+
+int recordXError(Display* display, XErrorEvent*)
+{
+    std::lock_guard lock(registryMutex);
+    if (auto found = registry.find(display); found != registry.end())
+        found->second->recordError();
+    return 0;
+}
+
+// Both Xlib defaults exit the whole test run when Xvfb dies; returning from both instead leaves
+// the connection unusable, which checkConnection() turns into an exception.
+int ignoreIOError(Display*)
+{
+    return 0;
+}
+
+void recordIOError(Display*, void* owner)
+{
+    static_cast<XDisplay*>(owner)->recordConnectionLost();
+}
+
+int channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    const unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+    const unsigned long maximum = mask >> std::countr_zero(mask);
+    return int(value * 255 / maximum);
+}
+
+} // namespace
+
+XDisplay::XDisplay(const std::string& display)
+{
+    m_display = XOpenDisplay(display.c_str());
+    if (!m_display)
+        throw std::runtime_error("cannot open X display " + display);
+    int eventBase, errorBase, major, minor;
+    if (!XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(m_display);
+        throw std::runtime_error("X display " + display + " has no XTEST extension");
+    }
+    {
+        std::lock_guard lock(registryMutex);
+        registry[m_display] = this;
+    }
+    XSetErrorHandler(recordXError);
+    XSetIOErrorHandler(ignoreIOError);
+    XSetIOErrorExitHandler(m_display, recordIOError, this);
+    m_root = DefaultRootWindow(m_display);
+    // A client answers a ping by sending it to the root for the window manager's masks; Qt 6.4
+    // uses StructureNotify|SubstructureRedirect, others SubstructureNotify|SubstructureRedirect.
+    // SubstructureRedirect is the window manager's alone, so select the other two.
+    XSelectInput(m_display, m_root, StructureNotifyMask | SubstructureNotifyMask);
+    XSync(m_display, False);
+}
+
+XDisplay::~XDisplay()
+{
+    if (!m_lost)
+        XCloseDisplay(m_display);
+    std::lock_guard lock(registryMutex);
+    registry.erase(m_display);
+}
+
+void XDisplay::checkConnection() const
+{
+    if (m_lost)
+        throw std::runtime_error("the connection to the X server is lost");
+}
+
+unsigned long XDisplay::atom(const char* name)
+{
+    return XInternAtom(m_display, name, False);
+}
+
+std::optional<std::string> XDisplay::property(XWindow window, unsigned long name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(m_display, window, name, 0, 4096, False, AnyPropertyType,
+                                          &type, &format, &count, &remaining, &data);
+    std::optional<std::string> result;
+    if (status == Success && type != None && format == 8)
+        result = std::string(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return result;
+}
+
+XWindow XDisplay::waitForWindow(const std::string& title, std::chrono::milliseconds limit)
+{
+    checkConnection();
+    const Atom netWmName = atom("_NET_WM_NAME");
+    XWindow found = 0;
+    // No window manager runs, so the program's top-levels are the root's own children.
+    waitUntil(
+        [&] {
+            checkConnection();
+            Window rootReturn, parent;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_display, m_root, &rootReturn, &parent, &children, &count))
+                return false;
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                if (!isMapped(children[i]))
+                    continue;
+                auto name = property(children[i], netWmName);
+                if (!name)
+                    name = property(children[i], XA_WM_NAME);
+                if (name == title)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+            return found != 0;
+        },
+        limit);
+    return found;
+}
+
+QRect XDisplay::clientRect(XWindow window)
+{
+    checkConnection();
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    if (!XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
+bool XDisplay::isMapped(XWindow window)
+{
+    checkConnection();
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+bool XDisplay::exists(XWindow window)
+{
+    checkConnection();
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_display, window, &attributes) != 0;
+}
+
+void XDisplay::move(int rootX, int rootY)
+{
+    checkConnection();
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), rootX, rootY, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::press(int button)
+{
+    checkConnection();
+    XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::release(int button)
+{
+    checkConnection();
+    XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::click(int rootX, int rootY, int button)
+{
+    move(rootX, rootY);
+    press(button);
+    release(button);
+}
+
+void XDisplay::focus(XWindow window)
+{
+    checkConnection();
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::key(const std::string& keysymName)
+{
+    checkConnection();
+    const KeySym symbol = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(m_display, symbol);
+    if (code == 0)
+        throw std::invalid_argument("no key produces the keysym \"" + keysymName + "\"");
+    const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol
+        && XkbKeycodeToKeysym(m_display, code, 0, 1) == symbol;
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    if (shifted)
+        XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+QImage XDisplay::grab(const QRect& rootRect)
+{
+    checkConnection();
+    const QRect screen(0, 0, DisplayWidth(m_display, DefaultScreen(m_display)),
+                       DisplayHeight(m_display, DefaultScreen(m_display)));
+    // XGetImage fails outright for a rectangle reaching outside the root.
+    const QRect area = rootRect.intersected(screen);
+    if (area.isEmpty())
+        return {};
+    XImage* image = XGetImage(m_display, m_root, area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage result(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            line[x] = qRgb(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                           channel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+QColor XDisplay::pixel(int rootX, int rootY)
+{
+    const QImage image = grab(QRect(rootX, rootY, 1, 1));
+    return image.isNull() ? QColor() : QColor(image.pixel(0, 0));
+}
+
+void XDisplay::savePng(const QRect& rootRect, const std::string& path)
+{
+    if (!grab(rootRect).save(QString::fromStdString(path), "PNG"))
+        throw std::runtime_error("cannot write " + path);
+}
+
+bool XDisplay::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+                         std::chrono::milliseconds step)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
+
+void XDisplay::sendProtocolMessage(XWindow window, long protocol, long timestamp, long extra)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = protocol;
+    event.xclient.data.l[1] = timestamp;
+    event.xclient.data.l[2] = extra;
+    // An empty mask delivers the message to the client that created the window.
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+}
+
+std::optional<std::chrono::microseconds> XDisplay::ping(XWindow window, std::chrono::milliseconds limit)
+{
+    checkConnection();
+    const Atom wmProtocols = atom("WM_PROTOCOLS");
+    const Atom netWmPing = atom("_NET_WM_PING");
+    // The timestamp doubles as a token, so a late answer to an earlier ping is not taken for this one.
+    const long token = m_pingToken++;
+
+    // Everything queued so far (map and configure notices from the root) is stale.
+    XSync(m_display, False);
+    while (XPending(m_display)) {
+        XEvent discarded;
+        XNextEvent(m_display, &discarded);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + limit;
+    sendProtocolMessage(window, long(netWmPing), token, long(window));
+    XFlush(m_display);
+    for (;;) {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            const XClientMessageEvent& message = event.xclient;
+            if (event.type == ClientMessage && message.window == m_root
+                && message.message_type == wmProtocols && message.data.l[0] == long(netWmPing)
+                && message.data.l[1] == token && message.data.l[2] == long(window))
+                return std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - start);
+        }
+        checkConnection();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&connection, 1, int(left.count()));
+    }
+}
+
+void XDisplay::requestClose(XWindow window)
+{
+    checkConnection();
+    sendProtocolMessage(window, long(atom("WM_DELETE_WINDOW")), CurrentTime, 0);
+    XSync(m_display, False);
+}
+
+} // namespace brindel::e2e

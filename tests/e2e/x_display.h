@@ -1,0 +1,80 @@
+// XDisplay: one Xlib connection to a test display; finds windows, fakes real input through XTEST and reads the screen.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+// Xlib stays out of this header: its macros (None, Bool, Status, KeyPress...) break Qt and GoogleTest code.
+struct _XDisplay;
+
+namespace brindel::e2e {
+
+using XWindow = unsigned long;  // Xlib's Window
+
+class XDisplay {
+public:
+    // Throws std::runtime_error if the display cannot be opened or lacks XTEST.
+    explicit XDisplay(const std::string& display);
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // A mapped top-level whose _NET_WM_NAME (or WM_NAME when it has none) is exactly `title`; 0 on timeout.
+    XWindow waitForWindow(const std::string& title, std::chrono::milliseconds limit);
+    QRect clientRect(XWindow window);  // in root coordinates; a null QRect if the window is gone
+    bool isMapped(XWindow window);
+    bool exists(XWindow window);
+
+    // Fake input is synced with the server before returning, so successive calls arrive in order.
+    void move(int rootX, int rootY);
+    void press(int button = 1);
+    void release(int button = 1);
+    void click(int rootX, int rootY, int button = 1);
+    void click(QPoint rootPos, int button = 1) { click(rootPos.x(), rootPos.y(), button); }
+    // Gives the window the keyboard wherever the pointer is; otherwise keys go to the window under the pointer.
+    void focus(XWindow window);
+    // Press and release of the key producing the keysym ("Return", "Escape", "a", "A"), with Shift
+    // held when the keysym needs it. Throws std::invalid_argument if no key produces it.
+    void key(const std::string& keysymName);
+
+    QImage grab(const QRect& rootRect);  // Format_RGB32, clipped to the screen
+    QColor pixel(int rootX, int rootY);
+    QColor pixel(QPoint rootPos) { return pixel(rootPos.x(), rootPos.y()); }
+    void savePng(const QRect& rootRect, const std::string& path);
+
+    // True as soon as `condition` holds, false if it still does not after `limit`.
+    static bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+                          std::chrono::milliseconds step = std::chrono::milliseconds(20));
+
+    // Round trip of a _NET_WM_PING through the window's client; nullopt if no answer within `limit`.
+    std::optional<std::chrono::microseconds> ping(XWindow window, std::chrono::milliseconds limit);
+    // What the close box would send: WM_PROTOCOLS / WM_DELETE_WINDOW.
+    void requestClose(XWindow window);
+
+    int errorCount() const { return m_errorCount; }  // X errors seen so far, e.g. on vanished windows
+    _XDisplay* native() const { return m_display; }
+
+    // Internal, called from the Xlib handlers.
+    void recordError() { ++m_errorCount; }
+    void recordConnectionLost() { m_lost = true; }
+
+private:
+    void checkConnection() const;
+    unsigned long atom(const char* name);
+    std::optional<std::string> property(XWindow window, unsigned long name);
+    void sendProtocolMessage(XWindow window, long protocol, long timestamp, long extra);
+
+    _XDisplay* m_display = nullptr;
+    XWindow m_root = 0;
+    int m_errorCount = 0;
+    bool m_lost = false;
+    long m_pingToken = 1;
+};
+
+} // namespace brindel::e2e

@@ -1,0 +1,50 @@
+// The drawing handlers: they read the marks and the two flags and change nothing.
+#include "TForm1.h"
+
+#include "Canvas.h"
+
+namespace {
+const QColor clRed(255, 0, 0);
+const QColor clAqua(0, 255, 255);
+}
+
+void TForm1::GridDrawCell(QObject*, int Col, int Row, const QRect& Rect, Canvas& canvas)
+{
+    // Both exact tests, every time: any other mark is left undrawn.
+    if (Grid->cell(Col, Row) == QLatin1String(""))
+        canvas.stretchDraw(Rect, *CeldaApagada);
+    if (Grid->cell(Col, Row) == QLatin1String("C1"))
+        canvas.stretchDraw(Rect, *CeldaEncendida);
+}
+
+void TForm1::BarDrawPanel(QObject*, int, const QRect& Rect, Canvas& canvas)
+{
+    // The texts stand at fixed points of the bar, not relative to the panel.
+    if (TurnoMaquina) {
+        canvas.setBrushColor(clRed);
+        canvas.fillRect(Rect);
+        canvas.textOut(200, 5, QStringLiteral("TURNO DE LA MAQUINA"));
+    } else {
+        canvas.setBrushColor(clAqua);
+        canvas.fillRect(Rect);
+        canvas.textOut(205, 5, QStringLiteral("TURNO DEL JUGADOR"));
+    }
+    if (EnEspera) {
+        canvas.setBrushColor(palette().color(QPalette::Button));
+        canvas.fillRect(Rect);
+        canvas.textOut(200, 5, QStringLiteral("PULSE  'JUGAR'"));
+    }
+}
+
+void TForm1::FormPaint(QObject*)
+{
+    // The form is mid-paint here: a synchronous repaint of a child would paint the form
+    // again from inside its own paint. Queued instead, the board is painted in the pass
+    // that follows at once, and being opaque it does not bring the form back to paint.
+    Grid->update();
+}
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    FormPaint(this);
+}

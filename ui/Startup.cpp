@@ -1,0 +1,26 @@
+#include "Startup.h"
+
+#include "Application.h"
+#include "TForm1.h"
+#include "WindowPlacement.h"
+
+#include <QIcon>
+
+int runGuarded(Application& app, const std::function<void()>& steps)
+{
+    try {
+        steps();
+    } catch (const std::exception& e) {
+        app.showException(e);
+    }
+    return 0;
+}
+
+void createAndRun(Application& app)
+{
+    app.setTitle(QStringLiteral("Brindel"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/brindel.ico")));
+    TForm1 Form1;
+    showCentred(Form1);
+    app.exec();
+}

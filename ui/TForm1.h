@@ -1,0 +1,65 @@
+#pragma once
+
+#include "GameWindow.h"
+#include "ui_Main.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class Application;
+class Canvas;
+
+// The game's one window: its controls come from the form description, the game state is
+// inherited from the rules' view of it, and its handlers are the program's entries.
+class TForm1 : public QWidget, public GameWindow, private Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    using Ui::TForm1::Grid;
+    using Ui::TForm1::Bar;
+    using Ui::TForm1::Velocidad;
+    using Ui::TForm1::Label1;
+    using Ui::TForm1::Label2;
+    using Ui::TForm1::Label3;
+    using Ui::TForm1::Image1;
+    using Ui::TForm1::Image2;
+    using Ui::TForm1::BJugar;
+    using Ui::TForm1::BSalir;
+
+    std::unique_ptr<QImage> CeldaApagada;
+    std::unique_ptr<QImage> CeldaEncendida;
+
+    void FormCreate(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+    void GridDrawCell(QObject* Sender, int Col, int Row, const QRect& Rect, Canvas& canvas);
+    void BJugarClick(QObject* Sender);
+    void BarDrawPanel(QObject* StatusBar, int Panel, const QRect& Rect, Canvas& canvas);
+    void GridMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void BSalirClick(QObject* Sender);
+    void FormPaint(QObject* Sender);
+
+    // What the rules do to the window.
+    std::string cellMark(int col, int row) const override;
+    void setCellMark(int col, int row, const std::string& mark) override;
+    void repaintBoard() override;
+    void repaintStatusBar() override;
+    void setStatusLine(const std::string& text) override;
+    int speed() const override;
+    void setBoardEnabled(bool enabled) override;
+    void pause(int milliseconds) override;
+    void processPendingMessages() override;
+    void beep() override;
+    void showModalMessage(const std::string& text) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static Application& application();
+    void applySettings();
+    void wireHandlers();
+};

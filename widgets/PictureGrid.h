@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+#include <array>
+
+class Canvas;
+
+// The 4 x 4 board. It keeps one mark per cell and leaves every pixel of the
+// cells to its drawCell handler; it reports mouse releases, never presses.
+class PictureGrid : public QFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int ColCount = 4, RowCount = 4, CellSize = 80;
+
+    explicit PictureGrid(QWidget* parent = nullptr);
+
+    // 0 <= col < ColCount, 0 <= row < RowCount; "" is unlit
+    QString cell(int col, int row) const;
+    // Stores only: the board shows it at its next paint.
+    void setCell(int col, int row, const QString& mark);
+
+    int totalCellWidth() const;  // all columns side by side, in pixels
+    int totalCellHeight() const; // all rows stacked, in pixels
+    // Resize so the area inside the border is w wide; the top-left stays put.
+    void setClientWidth(int w);
+    // Resize so the area inside the border is h high; the top-left stays put.
+    void setClientHeight(int h);
+    // The area inside the border, in widget coordinates.
+    QRect clientRect() const;
+
+    // Client pixels to (col, row); (-1, -1) when x or y is off the cells.
+    QPoint mouseToCell(int x, int y) const;
+
+    // Every cell drawn before this returns.
+    void repaintNow();
+
+    QSize sizeHint() const override;
+
+signals:
+    // rect is in client coordinates and the canvas draws in them.
+    void drawCell(int col, int row, const QRect& rect, Canvas& canvas);
+    // Any button; (x, y) in client pixels, possibly off the board after a
+    // press on it, since the board keeps the mouse until the release.
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    static int indexOf(int col, int row);
+    void drawCells(QPainter& painter, const QRegion& dirty);
+
+    std::array<QString, ColCount * RowCount> marks_;
+};

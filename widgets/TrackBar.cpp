@@ -1,0 +1,11 @@
+#include "TrackBar.h"
+
+TrackBar::TrackBar(QWidget* parent)
+    : QSlider(Qt::Horizontal, parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setSingleStep(1);
+    setPageStep(1);
+    setTickPosition(QSlider::TicksBelow);
+    setTickInterval(1);
+}
