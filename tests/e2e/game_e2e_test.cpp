@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 using namespace brindel::e2e;
@@ -54,6 +55,12 @@ TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
             return;
         EXPECT_TRUE(session.statusShows("Máquina: " + std::to_string(round) + "  Mov. - Jugador: "
                                         + std::to_string(round) + " Mov."));
+    }
+    // A picture of the game in play for the README, when asked for one.
+    if (const char* path = std::getenv("BRINDEL_SCREENSHOT")) {
+        ASSERT_TRUE(XDisplay::waitUntil(
+            [&] { return session.indicator() == Indicator::Machine && session.litCell().col >= 0; }, 10s));
+        session.x().savePng(session.client(), path);
     }
     shown = session.watchShow();
     ASSERT_EQ(shown.size(), 4u);
