@@ -54,7 +54,7 @@ QImage inkOf(const QImage& image)
 
 } // namespace
 
-GameSession::GameSession()
+GameSession::GameSession(const std::string& program, const std::vector<std::string>& args)
     : m_xvfb(std::make_unique<XvfbServer>())
     , m_x(std::make_unique<XDisplay>(m_xvfb->display()))
     , m_lit(QImage(QStringLiteral(":/pictures/celda_encendida.bmp")).convertToFormat(QImage::Format_RGB32))
@@ -67,7 +67,7 @@ GameSession::GameSession()
     m_jugar = kJugarAt + onLettering(jugarStrip, 66);
     m_salir = kSalirAt + onLettering(salirStrip, 55);
 
-    m_game = std::make_unique<Process>(BRINDEL_PATH, std::vector<std::string>{},
+    m_game = std::make_unique<Process>(program, args,
                                        std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()},
                                                                           {"QT_QPA_PLATFORM", "xcb"}});
     m_window = m_x->waitForWindow("El  Brindel ", 30s);

@@ -23,8 +23,9 @@ enum class Indicator { Machine, Player, Prompt, Unknown };
 
 class GameSession {
 public:
-    // Starts Xvfb and the game, and waits until the window shows its sixteen tiles.
-    GameSession();
+    // Starts Xvfb and the game (or another build of it), and waits until the window shows
+    // its sixteen tiles.
+    explicit GameSession(const std::string& program = BRINDEL_PATH, const std::vector<std::string>& args = {});
 
     XDisplay& x() { return *m_x; }
     Process& game() { return *m_game; }

@@ -328,6 +328,16 @@ std::optional<std::chrono::microseconds> XDisplay::ping(XWindow window, std::chr
     }
 }
 
+void XDisplay::setMapped(XWindow window, bool mapped)
+{
+    checkConnection();
+    if (mapped)
+        XMapWindow(m_display, window);
+    else
+        XUnmapWindow(m_display, window);
+    XSync(m_display, False);
+}
+
 void XDisplay::requestClose(XWindow window)
 {
     checkConnection();

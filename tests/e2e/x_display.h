@@ -54,6 +54,8 @@ public:
 
     // Round trip of a _NET_WM_PING through the window's client; nullopt if no answer within `limit`.
     std::optional<std::chrono::microseconds> ping(XWindow window, std::chrono::milliseconds limit);
+    // What a window manager does to a client it minimises (unmap) and restores (map).
+    void setMapped(XWindow window, bool mapped);
     // What the close box would send: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void requestClose(XWindow window);
 
