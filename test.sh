@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test through ctest.
+# Installs what is missing, builds and runs every test through ctest: first the Debug build
+# (game-state checks on), then the same tests and the random-input run built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+#   SANITIZERS=0 ./test.sh          skips the sanitizer build (a quicker round while developing)
+#   BRINDEL_MONKEY_SECONDS=900 ...  runs the random input longer (default 180 s)
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -8,4 +12,17 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure --timeout 600
+ctest --test-dir build --output-on-failure --timeout 900
+
+if [ "${SANITIZERS:-1}" != 0 ]; then
+    supp="$PWD/tests/sanitizers"
+    # Full stacks at every allocation: Qt is built without frame pointers, and the suppressions
+    # below match on frames that the fast unwinder would lose.
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0"
+    export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDEL_SANITIZE=ON \
+        -DBRINDEL_CHECK_INVARIANTS=ON >/dev/null
+    cmake --build build-sanitize -j "$jobs"
+    ctest --test-dir build-sanitize --output-on-failure --timeout 1800
+fi

@@ -106,12 +106,24 @@ void PictureGrid::drawCells(QPainter& painter, const QRegion& dirty)
 
 void PictureGrid::mousePressEvent(QMouseEvent* event)
 {
-    // Taken so it does not travel on to the window; the release is what counts.
+    // The border is no part of the board: a press there is left to the window. A press on
+    // the cells is taken, so that its release comes here wherever it happens.
+    if (!clientRect().contains(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    pressedOnCells_ |= event->button();
     event->accept();
 }
 
 void PictureGrid::mouseReleaseEvent(QMouseEvent* event)
 {
+    // Only the release of a press taken on the cells counts, but that one wherever it is.
+    if (!(pressedOnCells_ & event->button())) {
+        event->ignore();
+        return;
+    }
+    pressedOnCells_ &= ~event->button();
     const QPoint client = event->position().toPoint() - clientRect().topLeft();
     emit mouseUp(event->button(), event->modifiers(), client.x(), client.y());
 }

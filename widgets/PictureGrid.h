@@ -56,4 +56,5 @@ private:
     void drawCells(QPainter& painter, const QRegion& dirty);
 
     std::array<QString, ColCount * RowCount> marks_;
+    Qt::MouseButtons pressedOnCells_;
 };

@@ -54,7 +54,7 @@ QImage inkOf(const QImage& image)
 
 } // namespace
 
-GameSession::GameSession(const std::string& program, const std::vector<std::string>& args)
+GameSession::GameSession(const std::string& program, const std::vector<std::string>& args, bool underWindowManager)
     : m_xvfb(std::make_unique<XvfbServer>())
     , m_x(std::make_unique<XDisplay>(m_xvfb->display()))
     , m_lit(QImage(QStringLiteral(":/pictures/celda_encendida.bmp")).convertToFormat(QImage::Format_RGB32))
@@ -67,25 +67,30 @@ GameSession::GameSession(const std::string& program, const std::vector<std::stri
     m_jugar = kJugarAt + onLettering(jugarStrip, 66);
     m_salir = kSalirAt + onLettering(salirStrip, 55);
 
+    if (underWindowManager) {
+        m_windowManager = std::make_unique<Process>("openbox", std::vector<std::string>{"--sm-disable"},
+                                                    std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()}});
+        if (!XDisplay::waitUntil([this] { return !m_x->longs(m_x->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 30s))
+            throw std::runtime_error("the window manager did not start:\n" + m_windowManager->output());
+    }
     m_game = std::make_unique<Process>(program, args,
                                        std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()},
                                                                           {"QT_QPA_PLATFORM", "xcb"}});
     m_window = m_x->waitForWindow("El  Brindel ", 30s);
     if (!m_window)
         throw std::runtime_error("the game window did not appear:\n" + m_game->output());
-    m_client = m_x->clientRect(m_window);
     if (!XDisplay::waitUntil([this] { return allUnlit() && indicator() == Indicator::Prompt; }, 30s))
         throw std::runtime_error("the game window was not painted");
 }
 
 QRect GameSession::boardRect() const
 {
-    return QRect(m_client.topLeft() + kBoardCells, QSize(320, 320));
+    return QRect(client().topLeft() + kBoardCells, QSize(320, 320));
 }
 
 QRect GameSession::statusRect() const
 {
-    return QRect(m_client.left() + 2, m_client.top() + kBarTop + 2, 186, 21);
+    return QRect(client().left() + 2, client().top() + kBarTop + 2, 186, 21);
 }
 
 QPoint GameSession::cellCentre(Cell cell) const
@@ -95,12 +100,12 @@ QPoint GameSession::cellCentre(Cell cell) const
 
 QPoint GameSession::jugar() const
 {
-    return m_client.topLeft() + m_jugar;
+    return client().topLeft() + m_jugar;
 }
 
 QPoint GameSession::salir() const
 {
-    return m_client.topLeft() + m_salir;
+    return client().topLeft() + m_salir;
 }
 
 Cell GameSession::litCell()
@@ -142,7 +147,7 @@ bool GameSession::cellLooksLit(Cell cell, const QRect& covered)
 Indicator GameSession::indicator()
 {
     // Near the right end of panel 1, clear of its text.
-    const QColor colour = m_x->pixel(m_client.left() + 350, m_client.top() + kBarTop + 19);
+    const QColor colour = m_x->pixel(client().left() + 350, client().top() + kBarTop + 19);
     if (colour == QColor(255, 0, 0))
         return Indicator::Machine;
     if (colour == QColor(0, 255, 255))
@@ -180,7 +185,7 @@ bool GameSession::statusShows(const std::string& text)
 void GameSession::setFastestSpeed()
 {
     // Each click on the track moves the slider one page (one position) towards the click.
-    const QPoint fastEnd = m_client.topLeft() + QPoint(200 + 124, 8);
+    const QPoint fastEnd = client().topLeft() + QPoint(200 + 124, 8);
     for (int i = 0; i < 3; ++i) {
         m_x->click(fastEnd);
         std::this_thread::sleep_for(100ms);

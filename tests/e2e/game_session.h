@@ -25,12 +25,15 @@ class GameSession {
 public:
     // Starts Xvfb and the game (or another build of it), and waits until the window shows
     // its sixteen tiles.
-    explicit GameSession(const std::string& program = BRINDEL_PATH, const std::vector<std::string>& args = {});
+    explicit GameSession(const std::string& program = BRINDEL_PATH, const std::vector<std::string>& args = {},
+                         bool underWindowManager = false);
 
     XDisplay& x() { return *m_x; }
     Process& game() { return *m_game; }
     XWindow window() const { return m_window; }
-    QRect client() const { return m_client; }  // the window's client area, root coordinates
+    // The window's client area in root coordinates, read afresh: a window manager may still
+    // move the window after it first shows.
+    QRect client() const { return m_x->clientRect(m_window); }
 
     // What the board shows: the one lit cell, or {-1, -1} when all are unlit.
     Cell litCell();
@@ -58,9 +61,9 @@ private:
 
     std::unique_ptr<XvfbServer> m_xvfb;
     std::unique_ptr<XDisplay> m_x;
+    std::unique_ptr<Process> m_windowManager;
     std::unique_ptr<Process> m_game;
     XWindow m_window = 0;
-    QRect m_client;
     QImage m_lit, m_unlit;
     QPoint m_jugar, m_salir;
 };

@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <bit>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <poll.h>
@@ -117,30 +118,94 @@ XWindow XDisplay::waitForWindow(const std::string& title, std::chrono::milliseco
     checkConnection();
     const Atom netWmName = atom("_NET_WM_NAME");
     XWindow found = 0;
-    // No window manager runs, so the program's top-levels are the root's own children.
+    // Without a window manager the program's top-levels are the root's children; with one,
+    // they sit inside its frames, a level or two further down.
+    std::function<void(XWindow, int)> search = [&](XWindow parentWindow, int depth) {
+        Window rootReturn, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, parentWindow, &rootReturn, &parent, &children, &count))
+            return;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            if (!isMapped(children[i]))
+                continue;
+            auto name = property(children[i], netWmName);
+            if (!name)
+                name = property(children[i], XA_WM_NAME);
+            if (name == title)
+                found = children[i];
+            else if (depth < 3)
+                search(children[i], depth + 1);
+        }
+        if (children)
+            XFree(children);
+    };
     waitUntil(
         [&] {
             checkConnection();
-            Window rootReturn, parent;
-            Window* children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(m_display, m_root, &rootReturn, &parent, &children, &count))
-                return false;
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                if (!isMapped(children[i]))
-                    continue;
-                auto name = property(children[i], netWmName);
-                if (!name)
-                    name = property(children[i], XA_WM_NAME);
-                if (name == title)
-                    found = children[i];
-            }
-            if (children)
-                XFree(children);
+            search(m_root, 1);
             return found != 0;
         },
         limit);
     return found;
+}
+
+QRect XDisplay::frameRect(XWindow window)
+{
+    checkConnection();
+    XWindow outermost = window;
+    for (;;) {
+        Window rootReturn, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, outermost, &rootReturn, &parent, &children, &count))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == m_root || parent == 0)
+            break;
+        outermost = parent;
+    }
+    return clientRect(outermost);
+}
+
+std::vector<long> XDisplay::longs(XWindow window, const char* name)
+{
+    checkConnection();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> result;
+    if (XGetWindowProperty(m_display, window, atom(name), 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                           &count, &remaining, &data) == Success
+        && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const long* items = reinterpret_cast<const long*>(data);
+        result.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
+std::pair<QSize, QSize> XDisplay::sizeLimits(XWindow window)
+{
+    checkConnection();
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(m_display, window, &hints, &supplied))
+        return {};
+    const QSize minimum = (hints.flags & PMinSize) ? QSize(hints.min_width, hints.min_height) : QSize();
+    const QSize maximum = (hints.flags & PMaxSize) ? QSize(hints.max_width, hints.max_height) : QSize();
+    return {minimum, maximum};
+}
+
+void XDisplay::iconify(XWindow window)
+{
+    checkConnection();
+    XIconifyWindow(m_display, window, DefaultScreen(m_display));
+    XSync(m_display, False);
 }
 
 QRect XDisplay::clientRect(XWindow window)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Xlib stays out of this header: its macros (None, Bool, Status, KeyPress...) break Qt and GoogleTest code.
 struct _XDisplay;
@@ -28,6 +30,15 @@ public:
     // A mapped top-level whose _NET_WM_NAME (or WM_NAME when it has none) is exactly `title`; 0 on timeout.
     XWindow waitForWindow(const std::string& title, std::chrono::milliseconds limit);
     QRect clientRect(XWindow window);  // in root coordinates; a null QRect if the window is gone
+    // The window with its window manager's frame: its outermost ancestor below the root.
+    QRect frameRect(XWindow window);
+    XWindow root() const { return m_root; }
+    // A property of 32-bit items (CARDINAL, ATOM, WINDOW...); empty when it is not set.
+    std::vector<long> longs(XWindow window, const char* property);
+    // WM_NORMAL_HINTS' minimum and maximum size; empty sizes where a bound is not given.
+    std::pair<QSize, QSize> sizeLimits(XWindow window);
+    // Asks the window manager to minimise the window, as its minimise button would.
+    void iconify(XWindow window);
     bool isMapped(XWindow window);
     bool exists(XWindow window);
 

@@ -51,8 +51,8 @@ public:
 
     void pause(int milliseconds) override
     {
-        const int probe = 0;
-        const auto here = reinterpret_cast<std::uintptr_t>(&probe);
+        // The frame itself, not a local: sanitizers may move locals off the stack.
+        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
         highestFrame = std::max(highestFrame, here);
         lowestFrame = std::min(lowestFrame, here);
         const bool stepOfANewGame = estadoDe(*this) == EstadoJuego::TurnoDeLaMaquina && MovMaquina == 1;

@@ -263,6 +263,15 @@ private slots:
         QVERIFY(form->EnEspera);
     }
 
+    void aClickOnTheBoardsBorderIsNoClickOnTheBoard()
+    {
+        setUpPlayersTurn();
+        QTest::mouseClick(form->Grid, Qt::LeftButton, {}, QPoint(1, 100));
+        QTest::mouseClick(form->Grid, Qt::RightButton, {}, QPoint(200, form->Grid->height() - 1));
+        QCOMPARE(form->MovJugador, 0);
+        QVERIFY(!form->EnEspera);
+    }
+
     void disabledBoardTakesNoClick()
     {
         setUpPlayersTurn();

@@ -45,6 +45,7 @@ private slots:
     void releaseOfAnyButtonReportsButtonModifiersAndClientPosition_data();
     void releaseOfAnyButtonReportsButtonModifiersAndClientPosition();
     void pressAloneReportsNothing();
+    void clickOnTheBorderReportsNothing();
     void releaseFarOutsideAfterAPressOnTheBoardStillReports();
     void disabledBoardReportsNoRelease_data();
     void disabledBoardReportsNoRelease();
@@ -249,7 +250,6 @@ void PictureGridTest::releaseOfAnyButtonReportsButtonModifiersAndClientPosition_
     QTest::newRow("middle") << Qt::MiddleButton << Qt::KeyboardModifiers() << QPoint(100, 200);
     QTest::newRow("left with shift") << Qt::LeftButton << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                      << QPoint(170, 90);
-    QTest::newRow("on the border") << Qt::LeftButton << Qt::KeyboardModifiers() << QPoint(0, 1);
 }
 
 void PictureGridTest::releaseOfAnyButtonReportsButtonModifiersAndClientPosition()
@@ -267,6 +267,17 @@ void PictureGridTest::releaseOfAnyButtonReportsButtonModifiersAndClientPosition(
     QCOMPARE(up.at(1).value<Qt::KeyboardModifiers>(), modifiers);
     QCOMPARE(up.at(2).toInt(), widgetPos.x() - 2);
     QCOMPARE(up.at(3).toInt(), widgetPos.y() - 2);
+}
+
+// The border is no part of the board: its press is not the board's, nor is the release.
+void PictureGridTest::clickOnTheBorderReportsNothing()
+{
+    QSignalSpy ups(grid_, &PictureGrid::mouseUp);
+
+    for (const QPoint& border : {QPoint(0, 1), QPoint(1, 200), QPoint(322, 5), QPoint(100, 323)})
+        QTest::mouseClick(grid_, Qt::LeftButton, {}, border);
+
+    QCOMPARE(ups.count(), 0);
 }
 
 void PictureGridTest::pressAloneReportsNothing()

@@ -1,0 +1,80 @@
+// What the game's window tells the window manager, and how it stands under a real one.
+#include "game_session.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace brindel::e2e;
+using namespace std::chrono_literals;
+
+namespace {
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, ...
+constexpr long kHintsFunctions = 1, kHintsDecorations = 2;
+constexpr long kFunctionAll = 1, kFunctionMaximize = 16;
+constexpr long kDecorationAll = 1, kDecorationMaximize = 64;
+
+// With the "all" bit set, the listed bits are the ones taken away.
+bool offers(long set, long all, long bit)
+{
+    return (set & all) ? !(set & bit) : (set & bit);
+}
+
+TEST(Window, hintsFixTheSizeAndOfferNoMaximise)
+{
+    GameSession session;
+    const auto [minimum, maximum] = session.x().sizeLimits(session.window());
+    EXPECT_EQ(minimum, QSize(359, 403));
+    EXPECT_EQ(maximum, QSize(359, 403));
+    const std::vector<long> motif = session.x().longs(session.window(), "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    ASSERT_TRUE(motif[0] & (kHintsFunctions | kHintsDecorations));
+    if (motif[0] & kHintsFunctions) {
+        EXPECT_FALSE(offers(motif[1], kFunctionAll, kFunctionMaximize));
+    }
+    if (motif[0] & kHintsDecorations) {
+        EXPECT_FALSE(offers(motif[2], kDecorationAll, kDecorationMaximize));
+    }
+    // The icon travels with the window: width, height, then the pixels.
+    const std::vector<long> icon = session.x().longs(session.window(), "_NET_WM_ICON");
+    ASSERT_GE(icon.size(), 2u);
+    EXPECT_EQ(icon[0], 32);
+    EXPECT_EQ(icon[1], 32);
+}
+
+TEST(Window, underAWindowManagerTheFrameIsCentredAndRestoringRedrawsTheBoard)
+{
+    GameSession session(BRINDEL_PATH, {}, true);
+    // Placing happens once the frame is known, just after the window first shows.
+    ASSERT_TRUE(XDisplay::waitUntil(
+        [&] {
+            const QRect frame = session.x().frameRect(session.window());
+            return std::abs(frame.center().x() - 1024 / 2) <= 1 && std::abs(frame.center().y() - 768 / 2) <= 1;
+        },
+        10s))
+        << "frame at " << session.x().frameRect(session.window()).x() << ","
+        << session.x().frameRect(session.window()).y();
+    EXPECT_GT(session.x().frameRect(session.window()).height(), 403) << "openbox gave the window no title bar";
+    EXPECT_EQ(session.x().clientRect(session.window()).size(), QSize(359, 403));
+
+    session.x().iconify(session.window());
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return !session.x().isMapped(session.window()); }, 10s));
+    session.x().setMapped(session.window(), true);
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return session.x().isMapped(session.window()); }, 10s));
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return session.allUnlit() && session.indicator() == Indicator::Prompt; }, 10s));
+    const auto answer = session.x().ping(session.window(), 1s);
+    ASSERT_TRUE(answer.has_value());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
