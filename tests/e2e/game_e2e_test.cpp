@@ -43,6 +43,8 @@ TEST(Game, startsCentredAndWaitingWithSixteenUnlitTilesAndAnEmptyStatusLine)
 TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
 {
     GameSession session;
+    XDisplay bells(session.display());
+    bells.listenForBells();
     session.setFastestSpeed();
     session.x().click(session.jugar());
     std::vector<Cell> shown;
@@ -69,6 +71,7 @@ TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
     session.x().click(session.cellCentre(anotherCell(shown[1])));
     const XWindow box = session.waitForFailureBox();
     ASSERT_NE(box, 0u);
+    EXPECT_EQ(bells.bellsHeard(), 1);
     // While the box is up the last correct cell stays lit (as far as the box leaves it in
     // view) and the player's turn shows.
     EXPECT_TRUE(session.cellLooksLit(shown[0], session.x().clientRect(box)));
@@ -116,6 +119,48 @@ INSTANTIATE_TEST_SUITE_P(Ways, Leaving,
                                            WayOut{"salirDuringAShow", true, false},
                                            WayOut{"closeBoxDuringAShow", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaysOut, salirDuringThePausesAfterARepetitionEndsTheProgramAfterTheNextShow)
+{
+    GameSession session;
+    session.setFastestSpeed();
+    session.x().click(session.jugar());
+    const std::vector<Cell> shown = session.watchShow();
+    ASSERT_EQ(shown.size(), 1u);
+    session.x().click(session.cellCentre(shown[0]));
+    session.x().click(session.salir());
+    // The two pauses, then a two-step show: the click waits for the end of that show.
+    EXPECT_TRUE(session.waitFor(Indicator::Machine, 10s));
+    EXPECT_TRUE(session.game().running());
+    const auto code = session.game().waitExit(20s);
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, 0) << session.game().output();
+}
+
+TEST(WaysOut, theFailureBoxHoldsOffACloseRequestUntilItIsClosed)
+{
+    GameSession session;
+    session.setFastestSpeed();
+    session.x().click(session.jugar());
+    const std::vector<Cell> shown = session.watchShow();
+    ASSERT_EQ(shown.size(), 1u);
+    session.x().click(session.cellCentre(anotherCell(shown[0])));
+    const XWindow box = session.waitForFailureBox();
+    ASSERT_NE(box, 0u);
+    session.x().requestClose(session.window());
+    session.x().click(session.salir());
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(session.game().running());
+    EXPECT_TRUE(session.x().isMapped(box));
+    // The box's own close box closes it like Esc; then the window closes as usual.
+    session.x().requestClose(box);
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return session.indicator() == Indicator::Prompt; }, 10s));
+    EXPECT_TRUE(session.statusShows("Ha conseguido 1 movimientos !"));
+    session.x().requestClose(session.window());
+    const auto code = session.game().waitExit(20s);
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, 0) << session.game().output();
+}
 
 TEST(Game, duringAShowTheWindowAnswersPingsAndBoardClicksAreDropped)
 {

@@ -29,6 +29,7 @@ public:
                          bool underWindowManager = false);
 
     XDisplay& x() { return *m_x; }
+    std::string display() const { return m_xvfb->display(); }
     Process& game() { return *m_game; }
     XWindow window() const { return m_window; }
     // The window's client area in root coordinates, read afresh: a window manager may still

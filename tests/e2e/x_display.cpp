@@ -393,6 +393,30 @@ std::optional<std::chrono::microseconds> XDisplay::ping(XWindow window, std::chr
     }
 }
 
+void XDisplay::listenForBells()
+{
+    checkConnection();
+    int opcode = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(m_display, &opcode, &m_xkbEventBase, &errorBase, &major, &minor))
+        throw std::runtime_error("the X display has no XKB extension to hear bells with");
+    XkbSelectEvents(m_display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(m_display, False);
+}
+
+int XDisplay::bellsHeard()
+{
+    checkConnection();
+    XSync(m_display, False);
+    while (XPending(m_display)) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type == m_xkbEventBase
+            && reinterpret_cast<const XkbAnyEvent&>(event).xkb_type == XkbBellNotify)
+            ++m_bells;
+    }
+    return m_bells;
+}
+
 void XDisplay::setMapped(XWindow window, bool mapped)
 {
     checkConnection();

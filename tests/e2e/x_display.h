@@ -67,6 +67,10 @@ public:
     std::optional<std::chrono::microseconds> ping(XWindow window, std::chrono::milliseconds limit);
     // What a window manager does to a client it minimises (unmap) and restores (map).
     void setMapped(XWindow window, bool mapped);
+    // The keyboard bell: from listenForBells() on, bellsHeard() counts the bells rung on the
+    // display. It drains this connection's event queue, so give it a connection of its own.
+    void listenForBells();
+    int bellsHeard();
     // What the close box would send: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void requestClose(XWindow window);
 
@@ -88,6 +92,8 @@ private:
     int m_errorCount = 0;
     bool m_lost = false;
     long m_pingToken = 1;
+    int m_xkbEventBase = -1;
+    int m_bells = 0;
 };
 
 } // namespace brindel::e2e
