@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <random>
 #include <thread>
 
@@ -180,6 +182,21 @@ private:
     std::mt19937 random;
 };
 
+// The game's peak resident memory so far, from the kernel's own count.
+std::string peakMemory(int pid)
+{
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return "unknown";
+    char line[256];
+    std::string peak = "unknown";
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            peak = std::string(line + 6, std::strlen(line + 6) - 1);
+    std::fclose(status);
+    return peak;
+}
+
 std::uint32_t seedFromEnvironment()
 {
     if (const char* text = std::getenv("BRINDEL_MONKEY_SEED"))
@@ -203,19 +220,24 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
     if (HasFatalFailure())
         return;
 
-    // The way out: close any failure box, then "Salir".
-    if (const XWindow box = session.x().waitForWindow("Brindel", 0ms)) {
-        session.x().focus(box);
-        session.x().key("Escape");
-        XDisplay::waitUntil([&] { return !session.x().isMapped(box); }, 10s);
+    const std::string peak = peakMemory(session.game().pid());
+    // The way out: "Salir". The last input may still bring up a failure box, which holds the
+    // click off, and a show may run first (81 s at most), so close boxes and try again.
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 30 && !code; ++attempt) {
+        if (const XWindow box = session.x().waitForWindow("Brindel", 0ms)) {
+            session.x().focus(box);
+            session.x().key("Escape");
+            XDisplay::waitUntil([&] { return !session.x().isMapped(box); }, 10s);
+        }
+        session.x().click(session.salir());
+        code = session.game().waitExit(10s);
     }
-    session.x().click(session.salir());
-    const auto code = session.game().waitExit(180s);
     const auto& f = monkey.figures;
     std::printf("monkey figures: %ld input events, %d presses of Jugar, %d shows watched, longest show %d steps, "
-                "%d failure boxes, %d pings (slowest %lld us)\n",
+                "%d failure boxes, %d pings (slowest %lld us), game's peak memory %s\n",
                 f.events, f.jugarPresses, f.showsSeen, f.longestShow, f.failureBoxes, f.pings,
-                static_cast<long long>(f.slowestPing.count()));
+                static_cast<long long>(f.slowestPing.count()), peak.c_str());
     ASSERT_TRUE(code.has_value()) << "the game did not end after Salir";
     EXPECT_EQ(*code, 0) << session.game().output();
     const std::string output = session.game().output();
