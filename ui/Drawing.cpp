@@ -10,10 +10,11 @@ const QColor clAqua(0, 255, 255);
 
 void TForm1::GridDrawCell(QObject*, int Col, int Row, const QRect& Rect, Canvas& canvas)
 {
-    // Both exact tests, every time: any other mark is left undrawn.
-    if (Grid->cell(Col, Row) == QLatin1String(""))
+    // Both exact tests, every time: any other mark is left undrawn. A fault in FormCreate
+    // can leave the pictures unmade, and the window is shown all the same.
+    if (Grid->cell(Col, Row) == QLatin1String("") && CeldaApagada)
         canvas.stretchDraw(Rect, *CeldaApagada);
-    if (Grid->cell(Col, Row) == QLatin1String("C1"))
+    if (Grid->cell(Col, Row) == QLatin1String("C1") && CeldaEncendida)
         canvas.stretchDraw(Rect, *CeldaEncendida);
 }
 

@@ -1,7 +1,6 @@
 // Faults raised by the platform, injected into a test build of the game.
 #include "game_session.h"
 
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -45,11 +44,3 @@ TEST(Faults, aFaultAtStartUpIsShownAndTheProgramStillReturnsZero)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,8 +1,6 @@
 // The real game on Xvfb, played with real X input and judged by what the screen shows.
 #include "game_session.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -197,12 +195,3 @@ TEST(Game, jugarPressedDuringAShowStartsTheNewGameRightAfterIt)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // The test draws expected texts with the game's font; it needs no display for that.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

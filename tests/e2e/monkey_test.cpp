@@ -2,7 +2,6 @@
 // BRINDEL_MONKEY_SEED replays a run; BRINDEL_MONKEY_SECONDS sets its length (default 180).
 #include "game_session.h"
 
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -246,11 +245,3 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

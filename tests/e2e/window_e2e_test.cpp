@@ -1,7 +1,6 @@
 // What the game's window tells the window manager, and how it stands under a real one.
 #include "game_session.h"
 
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -70,11 +69,3 @@ TEST(Window, underAWindowManagerTheFrameIsCentredAndRestoringRedrawsTheBoard)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

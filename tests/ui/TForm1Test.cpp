@@ -198,6 +198,22 @@ private slots:
         QCOMPARE(target.pixelColor(0, 0), QColor(Qt::magenta));
     }
 
+    void cellsWithoutTheirPictureAreLeftUndrawn()
+    {
+        // As after a fault in FormCreate: the window is shown without the cell pictures.
+        form->FormDestroy(form.get());
+        QImage target(80, 80, QImage::Format_RGB32);
+        target.fill(Qt::magenta);
+        QPainter painter(&target);
+        Canvas canvas(painter);
+        form->Grid->setCell(0, 0, QString());
+        form->GridDrawCell(form->Grid, 0, 0, QRect(0, 0, 80, 80), canvas);
+        form->Grid->setCell(0, 0, QStringLiteral("C1"));
+        form->GridDrawCell(form->Grid, 0, 0, QRect(0, 0, 80, 80), canvas);
+        painter.end();
+        QCOMPARE(target.pixelColor(40, 40), QColor(Qt::magenta));
+    }
+
     // Player's turn of a one-step show whose step is cell (2, 1); then (3, 1), (0, 1) ...
     void setUpPlayersTurn()
     {
