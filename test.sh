@@ -20,9 +20,11 @@ if [ "${SANITIZERS:-1}" != 0 ]; then
     # below match on frames that the fast unwinder would lose.
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDEL_SANITIZE=ON \
         -DBRINDEL_CHECK_INVARIANTS=ON >/dev/null
     cmake --build build-sanitize -j "$jobs"
     ctest --test-dir build-sanitize --output-on-failure --timeout 1800
+    # What the random-input run did: its seed (to replay it) and its figures.
+    grep -h "^monkey " build-sanitize/Testing/Temporary/LastTest.log || true
 fi

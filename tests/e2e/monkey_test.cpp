@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
 #include <string>
 #include <random>
 #include <thread>
@@ -184,16 +184,12 @@ private:
 // The game's peak resident memory so far, from the kernel's own count.
 std::string peakMemory(int pid)
 {
-    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (!status)
-        return "unknown";
-    char line[256];
-    std::string peak = "unknown";
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            peak = std::string(line + 6, std::strlen(line + 6) - 1);
-    std::fclose(status);
-    return peak;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return line.substr(line.find_first_not_of(" \t", 6));
+    }
+    return "unknown";
 }
 
 std::uint32_t seedFromEnvironment()
