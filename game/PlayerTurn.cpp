@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kTamCelda = 80;
 constexpr int kPausaTrasRepeticion = 1000;
 
 void despuesDeFallo(GameWindow& w, Celda clicked)
@@ -52,14 +51,6 @@ void jugar(GameWindow& w, Celda clicked)
 }
 
 } // namespace
-
-Celda celdaEn(int x, int y)
-{
-    const int lado = kLado * kTamCelda;
-    if (x < 0 || y < 0 || x >= lado || y >= lado)
-        return {-1, -1};
-    return {x / kTamCelda, y / kTamCelda};
-}
 
 void GridMouseUp(GameWindow& w, Celda clicked)
 {

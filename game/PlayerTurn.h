@@ -2,13 +2,12 @@
 
 #include "GameWindow.h"
 
-// Board pixel -> cell; col c covers x 80c..80c+79. Off the cells both are -1.
+// A board cell, column first; (-1, -1) is no cell.
 struct Celda {
     int col;
     int fila;
     bool operator==(const Celda&) const = default;
 };
-Celda celdaEn(int x, int y);
 
 // A release of any mouse button on the board, on the cell the board mapped it to
 // ((-1, -1) when it lies on no cell).

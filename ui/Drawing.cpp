@@ -31,7 +31,7 @@ void TForm1::BarDrawPanel(QObject*, int, const QRect& Rect, Canvas& canvas)
         canvas.textOut(205, 5, QStringLiteral("TURNO DEL JUGADOR"));
     }
     if (EnEspera) {
-        canvas.setBrushColor(palette().color(QPalette::Button));
+        canvas.setBrushColor(palette().color(QPalette::Window)); // the button face: the window's own colour
         canvas.fillRect(Rect);
         canvas.textOut(200, 5, QStringLiteral("PULSE  'JUGAR'"));
     }

@@ -19,6 +19,7 @@ int runGuarded(Application& app, const std::function<void()>& steps)
 void createAndRun(Application& app)
 {
     app.setTitle(QStringLiteral("Brindel"));
+    // The form gives its window the icon; this gives it to the message boxes as well.
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/brindel.ico")));
     TForm1 Form1;
     showCentred(Form1);

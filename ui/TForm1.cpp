@@ -57,7 +57,6 @@ void TForm1::applySettings()
 
     Bar->addPanel(190, false);
     Bar->addPanel(50, true);
-    Velocidad->setFocusPolicy(Qt::NoFocus);
 }
 
 void TForm1::wireHandlers()

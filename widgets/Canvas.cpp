@@ -18,11 +18,6 @@ void Canvas::setBrushColor(const QColor& color)
     painter_.setBrush(QBrush(brushColor_, Qt::SolidPattern));
 }
 
-QColor Canvas::brushColor() const
-{
-    return brushColor_;
-}
-
 void Canvas::fillRect(const QRect& rect)
 {
     painter_.fillRect(rect, brushColor_);

@@ -15,7 +15,6 @@ public:
     explicit Canvas(QPainter& painter);
 
     void setBrushColor(const QColor& color);
-    QColor brushColor() const;
 
     // Fills rect with the brush colour.
     void fillRect(const QRect& rect);

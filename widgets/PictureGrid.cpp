@@ -116,6 +116,14 @@ void PictureGrid::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+void PictureGrid::changeEvent(QEvent* event)
+{
+    // A disabled board gets no release, so the presses it held are forgotten now.
+    if (event->type() == QEvent::EnabledChange)
+        pressedOnCells_ = {};
+    QFrame::changeEvent(event);
+}
+
 void PictureGrid::mouseReleaseEvent(QMouseEvent* event)
 {
     // Only the release of a press taken on the cells counts, but that one wherever it is.

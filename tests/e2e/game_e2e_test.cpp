@@ -66,6 +66,8 @@ TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
     ASSERT_EQ(shown.size(), 4u);
     // The first step right, then a wrong cell.
     repeat(session, {shown[0]});
+    if (::testing::Test::HasFatalFailure())
+        return;
     session.x().click(session.cellCentre(anotherCell(shown[1])));
     const XWindow box = session.waitForFailureBox();
     ASSERT_NE(box, 0u);

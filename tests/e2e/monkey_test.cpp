@@ -152,7 +152,11 @@ private:
         std::vector<Cell> shown;
         Cell last;
         const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (std::chrono::steady_clock::now() < deadline) {
+        for (;;) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ADD_FAILURE() << "a show did not end within 120 s";
+                return;
+            }
             const Cell lit = s.litCell();
             if (lit.col >= 0 && lit != last)
                 shown.push_back(lit);

@@ -161,7 +161,7 @@ int Process::terminate(std::chrono::milliseconds grace)
             reap(true);
         }
     }
-    return *m_exitCode;
+    return m_exitCode.value_or(-1);
 }
 
 std::string Process::output() const

@@ -1,5 +1,6 @@
 #include "MachineTurn.h"
 #include "RecordingWindow.h"
+#include "SeedOne.h"
 #include "Sequence.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,9 @@ TEST_P(ShowAtSpeed, lightsEachStepForItsPauseAndCountsIt)
         std::string expected = "t=0 board disabled\n";
         for (int i = 0; i < k; ++i) {
             const std::string t = "t=" + std::to_string(1000 + i * GetParam().stepPause);
-            expected += t + " board (" + std::to_string(window.SecCol[i]) + "," + std::to_string(window.SecFila[i])
-                + ")\n";
-            expected += t + " status " + textoMarcador(i + 1, 0) + "\n";
+            const auto [col, row] = kSecuenciaSemillaUno[i];
+            expected += t + " board (" + std::to_string(col) + "," + std::to_string(row) + ")\n";
+            expected += t + " status Máquina: " + std::to_string(i + 1) + "  Mov. - Jugador: 0 Mov.\n";
         }
         const std::string end = "t=" + std::to_string(1000 + k * GetParam().stepPause);
         expected += end + " board dark\n" + end + " indicator TURNO DEL JUGADOR\n" + end + " board enabled\n";

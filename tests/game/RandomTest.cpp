@@ -1,6 +1,7 @@
 #include "Random.h"
 #include "Sequence.h"
 #include "RecordingWindow.h"
+#include "SeedOne.h"
 
 #include <gtest/gtest.h>
 
@@ -40,26 +41,23 @@ TEST(Azar, zeroReturnsZeroAndLeavesTheSourceAsItWas)
     EXPECT_EQ(withCall.next(), without.next());
 }
 
-TEST(Azar, isTheRemainderOfOneDraw)
+TEST(Azar, makesOneDrawPerCallAndKeepsItsRemainder)
 {
-    RandomSource source, reference;
+    // Seed 1 draws 346, 13854878, 1621890440, 816282396.
+    RandomSource source;
     source.seed(1);
-    reference.seed(1);
-    for (int n : {4, 7, 1, 2147483647})
-        EXPECT_EQ(source.Azar(n), reference.next() % n);
+    EXPECT_EQ(source.Azar(4), 2);
+    EXPECT_EQ(source.Azar(7), 2);
+    EXPECT_EQ(source.Azar(1000), 440);
+    EXPECT_EQ(source.Azar(1), 0);
 }
 
 TEST(GenerarSecuencia, seedOneGivesTheKnownFortySteps)
 {
-    const std::vector<std::pair<int, int>> expected = {
-        {2, 2}, {0, 0}, {2, 2}, {0, 0}, {3, 2}, {1, 3}, {0, 0}, {0, 1}, {3, 3}, {2, 1},
-        {3, 3}, {0, 0}, {2, 0}, {2, 1}, {1, 2}, {2, 1}, {3, 3}, {0, 3}, {3, 0}, {3, 3},
-        {2, 0}, {0, 0}, {1, 2}, {1, 1}, {0, 0}, {3, 3}, {2, 2}, {0, 1}, {1, 3}, {1, 2},
-        {2, 2}, {1, 2}, {2, 1}, {2, 3}, {0, 2}, {2, 1}, {3, 1}, {2, 2}, {3, 2}, {0, 3}};
     RecordingWindow window(1);
     GenerarSecuencia(window);
     for (int i = 0; i < kLongitudSecuencia; ++i)
-        EXPECT_EQ(std::make_pair(window.SecCol[i], window.SecFila[i]), expected[i]) << "step " << i;
+        EXPECT_EQ(std::make_pair(window.SecCol[i], window.SecFila[i]), kSecuenciaSemillaUno[i]) << "step " << i;
 }
 
 // Seed 1 moves a column on (step 17); most seeds never do. Both must cost 80 draws.

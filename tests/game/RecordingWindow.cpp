@@ -12,6 +12,18 @@ RecordingWindow::RecordingWindow(std::uint32_t seed)
     InicializarJuego(*this, seed);
 }
 
+namespace {
+
+// The board's own mapping: column c covers x 80c..80c+79; off the cells both are -1.
+Celda celdaEn(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= 320 || y >= 320)
+        return {-1, -1};
+    return {x / 80, y / 80};
+}
+
+} // namespace
+
 void RecordingWindow::click(int col, int fila, int at)
 {
     clickAt(col * 80 + 40, fila * 80 + 40, at);

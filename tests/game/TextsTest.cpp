@@ -29,23 +29,4 @@ TEST(Score, namesTheStepsOfTheFailedShow)
     EXPECT_EQ(textoPuntuacion(39), "Ha conseguido 39 movimientos !");
 }
 
-struct PixelCase {
-    int x, y;
-    Celda cell;
-};
-
-class PixelToCell : public testing::TestWithParam<PixelCase> {};
-
-TEST_P(PixelToCell, mapsEachPixelToItsCellOrToNone)
-{
-    EXPECT_EQ(celdaEn(GetParam().x, GetParam().y), GetParam().cell);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pixels, PixelToCell,
-                         testing::Values(PixelCase{0, 0, {0, 0}}, PixelCase{79, 79, {0, 0}},
-                                         PixelCase{80, 0, {1, 0}}, PixelCase{0, 80, {0, 1}},
-                                         PixelCase{319, 319, {3, 3}}, PixelCase{320, 10, {-1, -1}},
-                                         PixelCase{10, 320, {-1, -1}}, PixelCase{-1, 10, {-1, -1}},
-                                         PixelCase{10, -1, {-1, -1}}, PixelCase{-500, 900, {-1, -1}}));
-
 } // namespace

@@ -66,7 +66,7 @@ private slots:
     void exceptionFromAHandlerIsShownAndTheProgramGoesOn_data();
     void exceptionFromAHandlerIsShownAndTheProgramGoesOn();
     void processMessagesRunsWhatTheEventsItRunsPost();
-    void terminateLetsTheHandlerFinishThenClosesTheWindowAndEndsTheLoop();
+    void terminateClosesTheWindowAtOnceAndEndsTheLoopOnceTheHandlerReturns();
 
 private:
     Application& app_;
@@ -138,7 +138,7 @@ void ApplicationTest::processMessagesRunsWhatTheEventsItRunsPost()
     QCOMPARE(ran, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
 }
 
-void ApplicationTest::terminateLetsTheHandlerFinishThenClosesTheWindowAndEndsTheLoop()
+void ApplicationTest::terminateClosesTheWindowAtOnceAndEndsTheLoopOnceTheHandlerReturns()
 {
     bool handlerFinished = false;
     bool windowShownDuringHandler = false;

@@ -47,6 +47,7 @@ private slots:
     void pressAloneReportsNothing();
     void clickOnTheBorderReportsNothing();
     void releaseFarOutsideAfterAPressOnTheBoardStillReports();
+    void pressHeldWhileTheBoardWasDisabledIsForgotten();
     void disabledBoardReportsNoRelease_data();
     void disabledBoardReportsNoRelease();
 
@@ -301,6 +302,20 @@ void PictureGridTest::releaseFarOutsideAfterAPressOnTheBoardStillReports()
     QCOMPARE(ups.at(0).at(2).toInt(), 898);
     QCOMPARE(ups.at(0).at(3).toInt(), -42);
     QCOMPARE(grid_->mouseToCell(898, -42), QPoint(-1, -1));
+}
+
+// A button held on the board while it was disabled must not make a later border click count.
+void PictureGridTest::pressHeldWhileTheBoardWasDisabledIsForgotten()
+{
+    QSignalSpy ups(grid_, &PictureGrid::mouseUp);
+
+    QTest::mousePress(grid_, Qt::LeftButton, {}, QPoint(100, 100));
+    grid_->setEnabled(false);
+    QTest::mouseRelease(grid_, Qt::LeftButton, {}, QPoint(100, 100));
+    grid_->setEnabled(true);
+    QTest::mouseClick(grid_, Qt::LeftButton, {}, QPoint(0, 100));
+
+    QCOMPARE(ups.count(), 0);
 }
 
 void PictureGridTest::disabledBoardReportsNoRelease_data()
