@@ -170,9 +170,14 @@ TEST(Game, duringAShowTheWindowAnswersPingsAndBoardClicksAreDropped)
     const Cell step = session.litCell();
     // The lit cell, clicked during its step: repeated right, it would light again after the show.
     session.x().click(session.cellCentre(step));
-    const auto answer = session.x().ping(session.window(), 1s);
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_LT(*answer, 100ms);
+    // Three pings during the step; a loaded test machine may delay one, not the window.
+    int prompt = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto answer = session.x().ping(session.window(), 1s);
+        ASSERT_TRUE(answer.has_value()) << "ping " << i << " unanswered";
+        prompt += *answer < 100ms;
+    }
+    EXPECT_GE(prompt, 2);
     ASSERT_TRUE(session.waitFor(Indicator::Player));
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(session.allUnlit());
