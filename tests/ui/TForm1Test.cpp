@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Canvas.h"
+#include "ModalBoxProbe.h"
 #include "TForm1.h"
 
 #include <QMessageBox>
@@ -9,30 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-// What a modal box showed, read while it is up, then closed with Enter.
-struct SeenBox {
-    QString text, caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-    bool seen = false;
-};
-
-void closeNextModalBox(SeenBox& seen)
-{
-    QTimer::singleShot(0, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.seen = true;
-        seen.text = box->text();
-        seen.caption = box->windowTitle();
-        seen.icon = box->icon();
-        for (auto* button : box->buttons())
-            seen.buttons << button->text().remove('&');
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-}
 
 // First and last text columns and the top text row inside [x0, x1) of a bar grab:
 // text pixels are the dark ones.
@@ -258,9 +235,9 @@ private slots:
     {
         setUpPlayersTurn();
         SeenBox box;
-        closeNextModalBox(box);
+        readNextBoxThenPress(box, Qt::Key_Return);
         QTest::mouseClick(form->Grid, Qt::LeftButton, {}, form->Grid->clientRect().topLeft() + QPoint(10, 10));
-        QVERIFY(box.seen);
+        QVERIFY(box.shown);
         QCOMPARE(box.text, QStringLiteral("Has fallado!!!"));
         QCOMPARE(box.caption, QStringLiteral("Brindel"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
@@ -273,11 +250,11 @@ private slots:
     {
         setUpPlayersTurn();
         SeenBox box;
-        closeNextModalBox(box);
+        readNextBoxThenPress(box, Qt::Key_Return);
         const QPoint cell = form->Grid->clientRect().topLeft() + QPoint(2 * 80 + 40, 1 * 80 + 40);
         QTest::mousePress(form->Grid, Qt::LeftButton, {}, cell);
         QTest::mouseRelease(form->Grid, Qt::LeftButton, {}, QPoint(-30, 500));
-        QVERIFY(box.seen);
+        QVERIFY(box.shown);
         QVERIFY(form->EnEspera);
     }
 

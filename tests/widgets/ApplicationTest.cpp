@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ModalBoxProbe.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -24,32 +25,6 @@ protected:
             onPress();
     }
 };
-
-struct SeenError {
-    QObject scope; // a box that never came up leaves no timer behind
-    bool shown = false;
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-// Reads the next modal box while it is up, then presses its button.
-void inspectNextBox(SeenError& seen)
-{
-    QTimer::singleShot(0, &seen.scope, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.shown = box->isVisible();
-        seen.text = box->text();
-        seen.caption = box->windowTitle();
-        seen.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << button->text();
-        box->buttons().first()->click();
-    });
-}
 
 } // namespace
 
@@ -104,8 +79,8 @@ void ApplicationTest::exceptionFromAHandlerIsShownAndTheProgramGoesOn()
     QFETCH(std::function<void()>, fault);
     QFETCH(QString, message);
     window_->onPress = fault;
-    SeenError seen;
-    inspectNextBox(seen);
+    SeenBox seen;
+    readNextBoxThenPress(seen, Qt::Key_Return);
 
     QTest::mouseClick(window_.get(), Qt::LeftButton, {}, QPoint(10, 10));
 

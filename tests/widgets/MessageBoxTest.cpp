@@ -1,4 +1,5 @@
 #include "MessageBox.h"
+#include "ModalBoxProbe.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,49 +9,6 @@
 
 #include <functional>
 
-namespace {
-
-// What the player saw in the box, read while it was up.
-struct SeenBox {
-    QObject scope; // a box that never came up leaves no timer behind
-    bool shown = false;
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    QStringList buttons;
-    bool okIsDefaultAndEscape = false;
-    Qt::WindowModality modality = Qt::NonModal;
-    QPoint frameCentre;
-    bool closedByKey = false;
-};
-
-// Reads the box that showModalMessage puts up, then presses key on it; a box
-// that ignores the key is closed by force so the test fails instead of hanging.
-void inspectNextBoxThenPress(SeenBox& seen, Qt::Key key)
-{
-    QTimer::singleShot(0, &seen.scope, [&seen, key] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen.shown = box->isVisible();
-        seen.text = box->text();
-        seen.caption = box->windowTitle();
-        seen.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << button->text();
-        seen.okIsDefaultAndEscape = box->buttons().size() == 1
-            && box->defaultButton() == box->buttons().first()
-            && box->escapeButton() == box->buttons().first();
-        seen.modality = box->windowModality();
-        seen.frameCentre = box->frameGeometry().center();
-        QTest::keyClick(box, key);
-        seen.closedByKey = !box->isVisible();
-        if (!seen.closedByKey)
-            box->done(0);
-    });
-}
-
-} // namespace
 
 class MessageBoxTest : public QObject {
     Q_OBJECT
@@ -65,7 +23,7 @@ private slots:
 void MessageBoxTest::boxShowsTextAndCaptionWithOnlyAnOkButtonAndNoIcon()
 {
     SeenBox seen;
-    inspectNextBoxThenPress(seen, Qt::Key_Return);
+    readNextBoxThenPress(seen, Qt::Key_Return);
 
     showModalMessage(QStringLiteral("¡Has ganado!"), QStringLiteral("Brindel"));
 
@@ -91,7 +49,7 @@ void MessageBoxTest::enterAndEscapeBothCloseTheBox()
 {
     QFETCH(Qt::Key, key);
     SeenBox seen;
-    inspectNextBoxThenPress(seen, key);
+    readNextBoxThenPress(seen, key);
 
     showModalMessage(QStringLiteral("Fin del juego"), QStringLiteral("Brindel"));
 
@@ -103,7 +61,7 @@ void MessageBoxTest::enterAndEscapeBothCloseTheBox()
 void MessageBoxTest::boxIsCentredOnTheScreen()
 {
     SeenBox seen;
-    inspectNextBoxThenPress(seen, Qt::Key_Escape);
+    readNextBoxThenPress(seen, Qt::Key_Escape);
 
     showModalMessage(QStringLiteral("Nivel superado"), QStringLiteral("Brindel"));
 
