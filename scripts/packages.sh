@@ -17,5 +17,9 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2)
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox)
+# What building and playing the game needs; the status line is laid out for Liberation Sans.
+GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-liberation2)
+# What the tests need on top.
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream)
+# What making the Debian package needs on top of the game's.
+PACKAGE_PACKAGES=(dpkg-dev file lintian)

@@ -1,10 +1,14 @@
 #include "WindowPlacement.h"
 
+#include "FrameExtents.h"
+
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -18,9 +22,9 @@ void centreRect(QWidget& window, const QRect& shown)
     window.move(window.pos() + screen->availableGeometry().center() - shown.center());
 }
 
-// Centres the client area as the window is shown, when its size is final,
-// then the frame once the window manager has framed and exposed it; then
-// gets out of the way for good.
+// Centres the client area as the window is shown, when its size is final, then the frame
+// once the window manager has framed the window and said how wide the frame is; then gets
+// out of the way for good. A window the player has moved by then is left where it is.
 class Centrer : public QObject {
 public:
     explicit Centrer(QWidget& window)
@@ -43,10 +47,15 @@ private:
     {
         window_.removeEventFilter(this);
         centreRect(window_, window_.geometry());
-        if (QWindow* handle = window_.windowHandle())
-            handle->installEventFilter(this);
-        else
+        placedAt_ = window_.geometry().topLeft();
+        QWindow* handle = window_.windowHandle();
+        if (!handle) {
             deleteLater();
+            return;
+        }
+        // The announcement may come before the first expose or long after it.
+        new FrameExtentsWatcher(*handle, [this](QMargins frame) { onFrame(frame); }, this);
+        handle->installEventFilter(this);
     }
 
     void onExpose()
@@ -56,12 +65,35 @@ private:
         window_.windowHandle()->removeEventFilter(this);
         // Not from inside the expose itself: let Qt finish handling it.
         QTimer::singleShot(0, this, [this] {
-            centreRect(window_, window_.frameGeometry());
-            deleteLater();
+            if (const std::optional<QMargins> announced = frameExtents(*window_.windowHandle()))
+                onFrame(*announced);
+            else
+                onFrame(frameOf(window_));
         });
     }
 
+    // An empty frame says nothing yet: without a window manager none will come, and then
+    // the client centred at show is the frame centred; with one, the real frame follows.
+    void onFrame(QMargins frame)
+    {
+        if (done_ || frame.isNull())
+            return;
+        done_ = true;
+        if (window_.geometry().topLeft() == placedAt_)
+            centreRect(window_, window_.geometry().marginsAdded(frame));
+        deleteLater();
+    }
+
+    static QMargins frameOf(const QWidget& window)
+    {
+        const QRect outer = window.frameGeometry(), inner = window.geometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    }
+
     QWidget& window_;
+    QPoint placedAt_;
+    bool done_ = false;
 };
 
 } // namespace
