@@ -20,6 +20,6 @@ ensure_packages() {
 # What building and playing the game needs; the status line is laid out for Liberation Sans.
 GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-liberation2)
 # What the tests need on top.
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream)
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db)
 # What making the Debian package needs on top of the game's.
 PACKAGE_PACKAGES=(dpkg-dev file lintian)

@@ -19,9 +19,13 @@ int runGuarded(Application& app, const std::function<void()>& steps)
 void createAndRun(Application& app)
 {
     app.setTitle(QStringLiteral("Brindel"));
+    // Ties the window to its menu entry, so docks show the entry's name and icon for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BRINDEL_APP_ID));
     // The form gives its window the icon; this gives it to the message boxes as well.
     app.setWindowIcon(QIcon(QStringLiteral(":/pictures/brindel.ico")));
     TForm1 Form1;
+    // What a task bar writes beside the icon: the game's name, not the window's caption.
+    Form1.setWindowIconText(app.title());
     showCentred(Form1);
     app.exec();
 }

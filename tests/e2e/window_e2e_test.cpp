@@ -44,6 +44,16 @@ TEST(Window, hintsFixTheSizeAndOfferNoMaximise)
     EXPECT_EQ(icon[1], 32);
 }
 
+TEST(Window, namesItselfAsItsMenuEntrySoDocksShowTheOwlAndTheName)
+{
+    GameSession session;
+    // WM_CLASS is instance and class, each ended by a NUL; docks match the class against the
+    // menu entry's StartupWMClass.
+    EXPECT_EQ(session.x().text(session.window(), "WM_CLASS"), std::string("brindel\0Brindel\0", 16));
+    EXPECT_EQ(session.x().text(session.window(), "_NET_WM_ICON_NAME"), "Brindel");
+    EXPECT_EQ(session.x().text(session.window(), "_NET_WM_NAME"), "El  Brindel ");
+}
+
 TEST(Window, underAWindowManagerTheFrameIsCentredAndRestoringRedrawsTheBoard)
 {
     GameSession session(BRINDEL_PATH, {}, true);

@@ -169,6 +169,12 @@ QRect XDisplay::frameRect(XWindow window)
     return clientRect(outermost);
 }
 
+std::string XDisplay::text(XWindow window, const char* name)
+{
+    checkConnection();
+    return property(window, atom(name)).value_or(std::string());
+}
+
 std::vector<long> XDisplay::longs(XWindow window, const char* name)
 {
     checkConnection();
