@@ -107,31 +107,63 @@ void PictureGrid::drawCells(QPainter& painter, const QRegion& dirty)
 void PictureGrid::mousePressEvent(QMouseEvent* event)
 {
     // The border is no part of the board: a press there is left to the window. A press on
-    // the cells is taken, so that its release comes here wherever it happens.
+    // the cells is taken; a left one keeps the mouse, so its release comes here wherever
+    // it happens.
     if (!clientRect().contains(event->position().toPoint())) {
         event->ignore();
         return;
     }
-    pressedOnCells_ |= event->button();
+    if (event->button() == Qt::LeftButton)
+        leftPressedOnCells_ = true;
     event->accept();
 }
 
 void PictureGrid::changeEvent(QEvent* event)
 {
-    // A disabled board gets no release, so the presses it held are forgotten now.
+    // A disabled board gets no release, so a press it held is forgotten now.
     if (event->type() == QEvent::EnabledChange)
-        pressedOnCells_ = {};
+        leftPressedOnCells_ = false;
     QFrame::changeEvent(event);
 }
 
 void PictureGrid::mouseReleaseEvent(QMouseEvent* event)
 {
-    // Only the release of a press taken on the cells counts, but that one wherever it is.
-    if (!(pressedOnCells_ & event->button())) {
+    // Only the left release of a press taken on the cells counts here, but that one wherever
+    // it is; the other buttons are seen at the window.
+    if (event->button() != Qt::LeftButton || !leftPressedOnCells_) {
         event->ignore();
         return;
     }
-    pressedOnCells_ &= ~event->button();
+    leftPressedOnCells_ = false;
     const QPoint client = event->position().toPoint() - clientRect().topLeft();
     emit mouseUp(event->button(), event->modifiers(), client.x(), client.y());
+}
+
+void PictureGrid::showEvent(QShowEvent* event)
+{
+    QWindow* handle = window()->windowHandle();
+    if (handle != watchedWindow_) {
+        if (watchedWindow_)
+            watchedWindow_->removeEventFilter(this);
+        watchedWindow_ = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+    QFrame::showEvent(event);
+}
+
+bool PictureGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != watchedWindow_ || event->type() != QEvent::MouseButtonRelease)
+        return QFrame::eventFilter(watched, event);
+    const auto* release = static_cast<QMouseEvent*>(event);
+    if (release->button() == Qt::LeftButton || !isEnabled() || !isVisible())
+        return false;
+    const QPoint local = mapFromGlobal(release->globalPosition().toPoint());
+    if (clientRect().contains(local)) {
+        const QPoint client = local - clientRect().topLeft();
+        emit mouseUp(release->button(), release->modifiers(), client.x(), client.y());
+    }
+    // The widget that took the press still gets its release.
+    return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
+#include <QWindow>
 #include <QString>
 
 #include <array>
@@ -42,8 +44,10 @@ public:
 signals:
     // rect is in client coordinates and the canvas draws in them.
     void drawCell(int col, int row, const QRect& rect, Canvas& canvas);
-    // Any button; (x, y) in client pixels, possibly off the board after a
-    // press on it, since the board keeps the mouse until the release.
+    // Any button; (x, y) in client pixels. A left press on the cells keeps the mouse until
+    // its release, which is reported wherever it happens, possibly off the board. Right and
+    // middle keep nothing: their release is reported where it lands on the cells, whatever
+    // was pressed.
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
 protected:
@@ -51,11 +55,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static int indexOf(int col, int row);
     void drawCells(QPainter& painter, const QRegion& dirty);
 
     std::array<QString, ColCount * RowCount> marks_;
-    Qt::MouseButtons pressedOnCells_;
+    bool leftPressedOnCells_ = false;
+    // Right and middle releases reach whichever widget took the press, so the board looks
+    // for them at its window's door.
+    QPointer<QWindow> watchedWindow_;
 };

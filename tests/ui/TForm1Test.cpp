@@ -225,7 +225,9 @@ private slots:
         form->MovMaquina = 2; // a two-step repetition, so the click does not complete it
         form->Nivel = 3;
         const QPoint cell = form->Grid->clientRect().topLeft() + QPoint(2 * 80 + 40, 1 * 80 + 40);
-        QTest::mouseClick(form->Grid, button, modifiers, cell);
+        // Through the window, as the platform delivers a click: the right and middle
+        // releases are found there.
+        QTest::mouseClick(form->windowHandle(), button, modifiers, form->Grid->mapTo(form.get(), cell));
         QCOMPARE(form->MovJugador, 1);
         QCOMPARE(form->Grid->cell(2, 1), QStringLiteral("C1"));
         QCOMPARE(form->Bar->panelText(0), QStringLiteral("Máquina: 2  Mov. - Jugador: 1 Mov."));
@@ -262,7 +264,8 @@ private slots:
     {
         setUpPlayersTurn();
         QTest::mouseClick(form->Grid, Qt::LeftButton, {}, QPoint(1, 100));
-        QTest::mouseClick(form->Grid, Qt::RightButton, {}, QPoint(200, form->Grid->height() - 1));
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {},
+                          form->Grid->mapTo(form.get(), QPoint(200, form->Grid->height() - 1)));
         QCOMPARE(form->MovJugador, 0);
         QVERIFY(!form->EnEspera);
     }

@@ -46,6 +46,8 @@ private slots:
     void releaseOfAnyButtonReportsButtonModifiersAndClientPosition();
     void pressAloneReportsNothing();
     void clickOnTheBorderReportsNothing();
+    void onlyALeftPressKeepsTheMouse_data();
+    void onlyALeftPressKeepsTheMouse();
     void releaseFarOutsideAfterAPressOnTheBoardStillReports();
     void pressHeldWhileTheBoardWasDisabledIsForgotten();
     void disabledBoardReportsNoRelease_data();
@@ -260,7 +262,8 @@ void PictureGridTest::releaseOfAnyButtonReportsButtonModifiersAndClientPosition(
     QFETCH(QPoint, widgetPos);
     QSignalSpy ups(grid_, &PictureGrid::mouseUp);
 
-    QTest::mouseClick(grid_, button, modifiers, widgetPos);
+    // Through the window, as the platform delivers a click.
+    QTest::mouseClick(window_->windowHandle(), button, modifiers, BoardOrigin + widgetPos);
 
     QCOMPARE(ups.count(), 1);
     const QList<QVariant> up = ups.takeFirst();
@@ -279,6 +282,47 @@ void PictureGridTest::clickOnTheBorderReportsNothing()
         QTest::mouseClick(grid_, Qt::LeftButton, {}, border);
 
     QCOMPARE(ups.count(), 0);
+}
+
+// Where a release lands decides for the right and middle buttons; a left press on the cells
+// keeps the mouse, so its release counts anywhere, and a left release whose press was not
+// on the cells counts nowhere. Positions are in the window, the board's cells from (12, 12).
+void PictureGridTest::onlyALeftPressKeepsTheMouse_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("pressAt");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<bool>("reported");
+
+    const QPoint cell(52, 52), otherCell(292, 212), outside(400, 450), border(11, 100);
+    QTest::newRow("right: cell to outside") << Qt::RightButton << cell << outside << false;
+    QTest::newRow("right: cell to border") << Qt::RightButton << cell << border << false;
+    QTest::newRow("right: outside to cell") << Qt::RightButton << outside << otherCell << true;
+    QTest::newRow("right: border to cell") << Qt::RightButton << border << cell << true;
+    QTest::newRow("right: cell to other cell") << Qt::RightButton << cell << otherCell << true;
+    QTest::newRow("middle: cell to outside") << Qt::MiddleButton << cell << outside << false;
+    QTest::newRow("middle: outside to cell") << Qt::MiddleButton << outside << cell << true;
+    QTest::newRow("left: cell to outside") << Qt::LeftButton << cell << outside << true;
+    QTest::newRow("left: outside to cell") << Qt::LeftButton << outside << cell << false;
+}
+
+void PictureGridTest::onlyALeftPressKeepsTheMouse()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, pressAt);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(bool, reported);
+    QSignalSpy ups(grid_, &PictureGrid::mouseUp);
+
+    QTest::mousePress(window_->windowHandle(), button, {}, pressAt);
+    QTest::mouseRelease(window_->windowHandle(), button, {}, releaseAt);
+
+    QCOMPARE(ups.count(), reported ? 1 : 0);
+    if (reported) {
+        QCOMPARE(ups.at(0).at(0).value<Qt::MouseButton>(), button);
+        const QPoint client = releaseAt - BoardOrigin - QPoint(2, 2);
+        QCOMPARE(QPoint(ups.at(0).at(2).toInt(), ups.at(0).at(3).toInt()), client);
+    }
 }
 
 void PictureGridTest::pressAloneReportsNothing()
