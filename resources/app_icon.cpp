@@ -198,7 +198,7 @@ RgbaPicture render(int size)
 
 } // namespace
 
-RgbaPicture withSeeThrough(const Canvas& picture)
+RgbaPicture withSeeThrough(const PalettePicture& picture)
 {
     RgbaPicture out{picture.width(), picture.height(),
                     std::vector<std::uint8_t>(static_cast<std::size_t>(picture.width()) * picture.height() * 4)};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas.h"
+#include "palette_picture.h"
 #include "png_file.h"
 
 // The sizes a desktop's icon theme asks for, in pixels.
@@ -12,4 +12,4 @@ inline constexpr int applicationIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 RgbaPicture applicationIcon(int size);
 
 // A canvas whose palette index 16 stands for see-through, as the window icon's.
-RgbaPicture withSeeThrough(const Canvas& picture);
+RgbaPicture withSeeThrough(const PalettePicture& picture);

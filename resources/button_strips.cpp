@@ -84,9 +84,9 @@ Look disabledLook(const Shape& face)
     return {{{shadow, grey}, {face & Shape(evenPixel), white}}, grown(face | shadow)};
 }
 
-Canvas buttonStrip(std::string_view word, int cellWidth)
+PalettePicture buttonStrip(std::string_view word, int cellWidth)
 {
-    Canvas strip(cellWidth * cellCount, cellHeight, stripPalette, black);
+    PalettePicture strip(cellWidth * cellCount, cellHeight, stripPalette, black);
     const Shape face = wordFace(word, cellWidth);
     const Look looks[] = {upLook(face), downLook(face), disabledLook(face)};
     const int maskOffset = 3 * cellWidth;
@@ -104,12 +104,12 @@ Canvas buttonStrip(std::string_view word, int cellWidth)
 
 } // namespace
 
-Canvas playButtonStrip()
+PalettePicture playButtonStrip()
 {
     return buttonStrip("Jugar", 66);
 }
 
-Canvas quitButtonStrip()
+PalettePicture quitButtonStrip()
 {
     return buttonStrip("Salir", 55);
 }

@@ -70,7 +70,7 @@ void padRow(Bytes& out, std::size_t rowStart, std::uint32_t stride)
 
 } // namespace
 
-Bytes indexedBitmap(const Canvas& picture)
+Bytes indexedBitmap(const PalettePicture& picture)
 {
     if (picture.palette().size() > 256)
         throw std::invalid_argument("an 8-bit bitmap holds at most 256 colours");
@@ -89,7 +89,7 @@ Bytes indexedBitmap(const Canvas& picture)
     return out;
 }
 
-Bytes trueColourBitmap(const Canvas& picture)
+Bytes trueColourBitmap(const PalettePicture& picture)
 {
     const std::uint32_t stride = rowBytes(picture.width(), 24);
     const std::uint32_t pixelBytes = stride * picture.height();
@@ -109,7 +109,7 @@ Bytes trueColourBitmap(const Canvas& picture)
 
 namespace {
 
-void putIconColours(Bytes& out, const Canvas& picture)
+void putIconColours(Bytes& out, const PalettePicture& picture)
 {
     const std::uint32_t stride = rowBytes(picture.width(), 4);
     for (int y = picture.height() - 1; y >= 0; --y) {
@@ -127,7 +127,7 @@ void putIconColours(Bytes& out, const Canvas& picture)
     }
 }
 
-void putIconMask(Bytes& out, const Canvas& picture)
+void putIconMask(Bytes& out, const PalettePicture& picture)
 {
     const std::uint32_t stride = rowBytes(picture.width(), 1);
     for (int y = picture.height() - 1; y >= 0; --y) {
@@ -145,7 +145,7 @@ void putIconMask(Bytes& out, const Canvas& picture)
 
 } // namespace
 
-Bytes sixteenColourIcon(const Canvas& picture)
+Bytes sixteenColourIcon(const PalettePicture& picture)
 {
     if (picture.palette().size() != 17 || picture.width() > 255 || picture.height() > 255)
         throw std::invalid_argument("an icon takes 16 colours and see-through, at most 255 pixels a side");

@@ -48,7 +48,7 @@ Shape both(const Shape& left)
 
 // Drawn after the body, so the owl sits behind the branch and its feet can
 // grip it from the front.
-void paintBranch(Canvas& c)
+void paintBranch(PalettePicture& c)
 {
     const Shape twig = stroke({58, 68}, {70, 76}, 1.5);
     const Shape leafShape = polygon({{68, 74}, {74, 70}, {80, 72}, {76, 78}, {70, 78}});
@@ -61,7 +61,7 @@ void paintBranch(Canvas& c)
     paint(c, stroke({10, 70}, {16, 69}, 0.5) | stroke({58, 67}, {63, 67}, 0.5), ink);
 }
 
-void paintTail(Canvas& c)
+void paintTail(PalettePicture& c)
 {
     const Shape tail = polygon({{33, 64}, {47, 64}, {44, 77}, {40, 74}, {36, 77}});
     paintOutlined(c, tail, oliveDark, ink);
@@ -69,7 +69,7 @@ void paintTail(Canvas& c)
 
 // Head, body and ear tufts are one outlined silhouette; light from the top
 // left leaves a lit rim there and a shaded one at the bottom right.
-void paintBody(Canvas& c)
+void paintBody(PalettePicture& c)
 {
     const Shape head = ellipse(middle, 30, 21, 15);
     const Shape body = ellipse(middle, 49, 19, 18);
@@ -93,7 +93,7 @@ void paintBody(Canvas& c)
 }
 
 // Both pupils look a little inward and share a top-left catch-light.
-void paintFace(Canvas& c)
+void paintFace(PalettePicture& c)
 {
     paint(c, both(circle(31, 30, 10)), faceDisc);
     paintOutlined(c, both(circle(31, 30, 7)), white, ink);
@@ -104,7 +104,7 @@ void paintFace(Canvas& c)
     paint(c, rim(beakShape, -1, 0), beakDark);
 }
 
-void paintFeet(Canvas& c)
+void paintFeet(PalettePicture& c)
 {
     for (int x : {33, 36, 44, 47})
         paintOutlined(c, rectangle(x, 63, 2, 4), beak, ink);
@@ -112,7 +112,7 @@ void paintFeet(Canvas& c)
 
 // The board is a square seen from the front and above, so a rhombus; its
 // two-pixel edge shows below, and the cord runs to the right-hand corner.
-void paintMortarboard(Canvas& c)
+void paintMortarboard(PalettePicture& c)
 {
     const Shape cap = polygon({{26, 14}, {54, 14}, {52, 21}, {28, 21}});
     paint(c, cap, black);
@@ -132,9 +132,9 @@ void paintMortarboard(Canvas& c)
 
 } // namespace
 
-Canvas litCell()
+PalettePicture litCell()
 {
-    Canvas cell(size, size, owlPalette(), sky);
+    PalettePicture cell(size, size, owlPalette(), sky);
     paintTail(cell);
     paintBody(cell);
     paintFace(cell);

@@ -136,7 +136,7 @@ Shape mirrored(Shape s, int axis)
     return [=](int x, int y) { return s(2 * axis - 1 - x, y); };
 }
 
-void paint(Canvas& canvas, const Shape& s, std::uint8_t colour)
+void paint(PalettePicture& canvas, const Shape& s, std::uint8_t colour)
 {
     for (int y = 0; y < canvas.height(); ++y)
         for (int x = 0; x < canvas.width(); ++x)
@@ -144,7 +144,7 @@ void paint(Canvas& canvas, const Shape& s, std::uint8_t colour)
                 canvas.set(x, y, colour);
 }
 
-void paintOutlined(Canvas& canvas, const Shape& s, std::uint8_t fill, std::uint8_t outline)
+void paintOutlined(PalettePicture& canvas, const Shape& s, std::uint8_t fill, std::uint8_t outline)
 {
     paint(canvas, grown(s) - s, outline);
     paint(canvas, s, fill);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "canvas.h"
+#include "palette_picture.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +38,6 @@ Shape rim(Shape s, int dx, int dy);
 // mirror image across the vertical line x = axis (a pixel corner)
 Shape mirrored(Shape s, int axis);
 
-void paint(Canvas& canvas, const Shape& s, std::uint8_t colour);
+void paint(PalettePicture& canvas, const Shape& s, std::uint8_t colour);
 // fills s and draws a one-pixel outline just outside it
-void paintOutlined(Canvas& canvas, const Shape& s, std::uint8_t fill, std::uint8_t outline);
+void paintOutlined(PalettePicture& canvas, const Shape& s, std::uint8_t fill, std::uint8_t outline);

@@ -1,5 +1,5 @@
 #include "picture_makers.h"
-#include "random_source.h"
+#include "noise_source.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +33,7 @@ std::vector<Rgb> tilePalette()
 // points. Two lattices, the finer one weaker, keep the blotches from lining up.
 class Mottle {
 public:
-    Mottle(RandomSource& random, int spacing) : spacing_(spacing)
+    Mottle(NoiseSource& random, int spacing) : spacing_(spacing)
     {
         for (auto& row : heights_)
             for (int& h : row)
@@ -84,10 +84,10 @@ std::uint8_t bevelShade(int x, int y)
 
 } // namespace
 
-Canvas unlitCell()
+PalettePicture unlitCell()
 {
-    Canvas tile(size, size, tilePalette());
-    RandomSource random(0x42524E44);
+    PalettePicture tile(size, size, tilePalette());
+    NoiseSource random(0x42524E44);
     const Mottle coarse(random, 20);
     const Mottle fine(random, 8);
     for (int y = 0; y < size; ++y)

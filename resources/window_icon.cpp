@@ -80,9 +80,9 @@ std::uint8_t colourOf(char pixel)
 
 } // namespace
 
-Canvas windowIcon()
+PalettePicture windowIcon()
 {
-    Canvas icon(size, size, iconPalette(), seeThrough);
+    PalettePicture icon(size, size, iconPalette(), seeThrough);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             icon.set(x, y, colourOf(art[y][x]));

@@ -4,9 +4,9 @@
 
 // A small fixed-seed generator (xorshift32), so the mottled tile is the same
 // on every machine and every run.
-class RandomSource {
+class NoiseSource {
 public:
-    explicit RandomSource(std::uint32_t seed) : state_(seed ? seed : 1) {}
+    explicit NoiseSource(std::uint32_t seed) : state_(seed ? seed : 1) {}
 
     std::uint32_t next()
     {

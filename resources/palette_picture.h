@@ -11,9 +11,9 @@ struct Rgb {
 // A picture as palette indices. Every picture is painted this way, even the
 // true-colour one, so the same shapes serve all of them and a writer can store
 // the result either as indices or as colours.
-class Canvas {
+class PalettePicture {
 public:
-    Canvas(int width, int height, std::vector<Rgb> palette, std::uint8_t fill = 0);
+    PalettePicture(int width, int height, std::vector<Rgb> palette, std::uint8_t fill = 0);
 
     int width() const { return width_; }
     int height() const { return height_; }

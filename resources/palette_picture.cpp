@@ -1,10 +1,10 @@
-#include "canvas.h"
+#include "palette_picture.h"
 
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
 
-Canvas::Canvas(int width, int height, std::vector<Rgb> palette, std::uint8_t fill)
+PalettePicture::PalettePicture(int width, int height, std::vector<Rgb> palette, std::uint8_t fill)
     : width_(width), height_(height), palette_(std::move(palette)),
       pixels_(static_cast<std::size_t>(width) * height, fill)
 {
@@ -12,22 +12,22 @@ Canvas::Canvas(int width, int height, std::vector<Rgb> palette, std::uint8_t fil
         throw std::invalid_argument("fill index outside the palette");
 }
 
-bool Canvas::contains(int x, int y) const
+bool PalettePicture::contains(int x, int y) const
 {
     return x >= 0 && y >= 0 && x < width_ && y < height_;
 }
 
-std::uint8_t Canvas::at(int x, int y) const
+std::uint8_t PalettePicture::at(int x, int y) const
 {
     return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
-Rgb Canvas::colourAt(int x, int y) const
+Rgb PalettePicture::colourAt(int x, int y) const
 {
     return palette_[at(x, y)];
 }
 
-void Canvas::set(int x, int y, std::uint8_t index)
+void PalettePicture::set(int x, int y, std::uint8_t index)
 {
     if (!contains(x, y))
         return;
