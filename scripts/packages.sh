@@ -17,5 +17,5 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2)
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2 pkg-config libcanberra-dev libcanberra-pulse sound-theme-freedesktop)
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox pulseaudio pulseaudio-utils)
