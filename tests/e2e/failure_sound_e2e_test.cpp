@@ -94,9 +94,17 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
     SoundServer server;
     // Every stream the server opens, from here on.
     Process events("pactl", {"subscribe"}, server.clientEnv());
-    // A sink made now proves the subscription is live before the game can play anything.
-    ASSERT_EQ(server.pactl({"load-module", "module-null-sink", "sink_name=subscribed"}), 0);
-    ASSERT_TRUE(XDisplay::waitUntil([&] { return events.output().find("'new' on sink #") != std::string::npos; }, 10s))
+    // The subscription is live once it reports a sink made after it started; until it has,
+    // make another now and then, so that the game's stream cannot come before it.
+    int sinks = 0;
+    ASSERT_TRUE(XDisplay::waitUntil(
+        [&] {
+            if (events.output().find("'new' on sink #") != std::string::npos)
+                return true;
+            server.pactl({"load-module", "module-null-sink", "sink_name=subscribed" + std::to_string(++sinks)});
+            return false;
+        },
+        20s, 300ms))
         << events.output();
 
     GameSession session(BRINDEL_PATH, {}, false, server.clientEnv());
