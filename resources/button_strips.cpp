@@ -69,12 +69,14 @@ Look upLook(const Shape& face)
     return {{{shadow, grey}, {face, white}}, grown(face | shadow)};
 }
 
-// Sunken: pressed one pixel in, grey, lit along its lower and right edges.
+// Sunken: the raised word pressed one pixel in, just as heavy, its face grey
+// and the edges where the shadow fell now lit white. Its mask is the raised
+// one moved with it, so the button keeps its shape while held.
 Look downLook(const Shape& face)
 {
     const Shape pressed = moved(face, 1, 1);
-    const Shape inner = moved(pressed, -1, 0) & moved(pressed, 0, -1);
-    return {{{pressed, white}, {pressed & inner, grey}}, grown(pressed)};
+    const Shape litEdge = moved(moved(face, shadowOffset, shadowOffset) - face, 1, 1);
+    return {{{litEdge, white}, {pressed, grey}}, grown(pressed | litEdge)};
 }
 
 // Disabled: every other face pixel, the classic half-tone.

@@ -17,9 +17,12 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building and playing the game needs; the status line is laid out for Liberation Sans.
-GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-liberation2)
+# What building and playing the game needs: the status line is laid out for Liberation Sans,
+# and the failure's sound comes from the desktop's sound theme through libcanberra.
+GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-liberation2
+    libcanberra-dev libcanberra-pulse sound-theme-freedesktop)
 # What the tests need on top.
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db)
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db
+    pulseaudio pulseaudio-utils)
 # What making the Debian package needs on top of the game's.
 PACKAGE_PACKAGES=(dpkg-dev file lintian)

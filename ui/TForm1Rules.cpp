@@ -71,5 +71,5 @@ void TForm1::beep()
 
 void TForm1::showModalMessage(const std::string& text)
 {
-    ::showModalMessage(QString::fromStdString(text), application().title());
+    ::showModalMessage(this, QString::fromStdString(text), application().title());
 }

@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "PixelArt.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -39,5 +41,5 @@ void Canvas::textOut(int x, int y, const QString& text)
 
 void Canvas::stretchDraw(const QRect& rect, const QImage& picture)
 {
-    painter_.drawImage(rect, picture);
+    drawPixelArt(painter_, rect, picture);
 }

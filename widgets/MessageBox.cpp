@@ -3,22 +3,71 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <QVBoxLayout>
 
-void showModalMessage(const QString& text, const QString& caption)
+namespace {
+
+// Wide enough for a window manager to write the caption whole in its title
+// bar, beside an icon and up to three buttons. The title font is the
+// desktop's when it tells us (else the general font), made bold as most
+// themes draw it; each decoration is given a square a little over the
+// text's height.
+int widthForCaption(const QString& caption)
 {
-    QMessageBox box;
-    box.setWindowTitle(caption);
-    box.setText(text);
-    box.setIcon(QMessageBox::NoIcon);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    if (const QWidget* active = QApplication::activeWindow())
-        box.setScreen(active->screen());
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    const int decoration = metrics.height() + 6;
+    return metrics.horizontalAdvance(caption) + 4 * decoration;
+}
+
+class MessageDialog : public QDialog {
+public:
+    MessageDialog(QWidget* owner, const QString& text, const QString& caption)
+        : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    {
+        setWindowTitle(caption);
+        if (owner) {
+            // Top-level windows do not inherit their owner's font by themselves.
+            setFont(owner->font());
+            setWindowIcon(owner->windowIcon());
+        }
+        setWindowModality(Qt::ApplicationModal);
+
+        auto* label = new QLabel(text, this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+        auto* layout = new QVBoxLayout(this);
+        const QMargins margins(16, 16, 16, 12);
+        layout->setContentsMargins(margins);
+        layout->setSpacing(14);
+        layout->addWidget(label);
+        layout->addWidget(ok, 0, Qt::AlignHCenter);
+        label->setMinimumWidth(widthForCaption(caption) - margins.left() - margins.right());
+        // A fixed size also tells the window manager there is nothing to maximise.
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
+};
+
+} // namespace
+
+void showModalMessage(QWidget* owner, const QString& text, const QString& caption)
+{
+    MessageDialog box(owner, text, caption);
+    if (!owner) {
+        if (const QWidget* active = QApplication::activeWindow())
+            box.setScreen(active->screen());
+    }
     centreWhenShown(box);
     box.exec();
 }

@@ -1,5 +1,7 @@
 #include "PictureButton.h"
 
+#include "PixelArt.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -96,7 +98,8 @@ void PictureButton::paintEvent(QPaintEvent*)
 {
     // No background: around the shape the window behind must show.
     QPainter painter(this);
-    painter.drawImage(0, 0, faces_[currentFace()]);
+    const QImage& face = faces_[currentFace()];
+    drawPixelArt(painter, QRect(QPoint(0, 0), face.size()), face);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event)

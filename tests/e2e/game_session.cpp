@@ -54,7 +54,8 @@ QImage inkOf(const QImage& image)
 
 } // namespace
 
-GameSession::GameSession(const std::string& program, const std::vector<std::string>& args, bool underWindowManager)
+GameSession::GameSession(const std::string& program, const std::vector<std::string>& args, bool underWindowManager,
+                         const std::map<std::string, std::string>& env)
     : m_xvfb(std::make_unique<XvfbServer>())
     , m_x(std::make_unique<XDisplay>(m_xvfb->display()))
     , m_lit(QImage(QStringLiteral(":/pictures/celda_encendida.bmp")).convertToFormat(QImage::Format_RGB32))
@@ -73,9 +74,15 @@ GameSession::GameSession(const std::string& program, const std::vector<std::stri
         if (!XDisplay::waitUntil([this] { return !m_x->longs(m_x->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 30s))
             throw std::runtime_error("the window manager did not start:\n" + m_windowManager->output());
     }
-    m_game = std::make_unique<Process>(program, args,
-                                       std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()},
-                                                                          {"QT_QPA_PLATFORM", "xcb"}});
+    // Sounds only through PulseAudio, and by default to no server at all: a test run stays
+    // silent on a desktop, and a failure's bell is the X bell.
+    std::map<std::string, std::string> gameEnv{{"DISPLAY", m_xvfb->display()},
+                                               {"QT_QPA_PLATFORM", "xcb"},
+                                               {"CANBERRA_DRIVER", "pulse"},
+                                               {"PULSE_SERVER", "unix:/nonexistent/brindel-test-has-no-sound-server"}};
+    for (const auto& [name, value] : env)
+        gameEnv[name] = value;
+    m_game = std::make_unique<Process>(program, args, gameEnv);
     m_window = m_x->waitForWindow("El  Brindel ", 30s);
     if (!m_window)
         throw std::runtime_error("the game window did not appear:\n" + m_game->output());

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <map>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +26,10 @@ enum class Indicator { Machine, Player, Prompt, Unknown };
 class GameSession {
 public:
     // Starts Xvfb and the game (or another build of it), and waits until the window shows
-    // its sixteen tiles.
+    // its sixteen tiles. The game finds no sound server unless `env` names one, so its
+    // failure rings the X bell; `env` adds to and overrides the game's environment.
     explicit GameSession(const std::string& program = BRINDEL_PATH, const std::vector<std::string>& args = {},
-                         bool underWindowManager = false);
+                         bool underWindowManager = false, const std::map<std::string, std::string>& env = {});
 
     XDisplay& x() { return *m_x; }
     std::string display() const { return m_xvfb->display(); }

@@ -214,6 +214,20 @@ void XDisplay::iconify(XWindow window)
     XSync(m_display, False);
 }
 
+void XDisplay::activate(XWindow window)
+{
+    checkConnection();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: not subject to focus-stealing prevention
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display, False);
+}
+
 QRect XDisplay::clientRect(XWindow window)
 {
     checkConnection();

@@ -41,6 +41,8 @@ public:
     std::pair<QSize, QSize> sizeLimits(XWindow window);
     // Asks the window manager to minimise the window, as its minimise button would.
     void iconify(XWindow window);
+    // Asks the window manager to activate the window, as a task bar or pager does.
+    void activate(XWindow window);
     bool isMapped(XWindow window);
     bool exists(XWindow window);
 

@@ -99,6 +99,8 @@ private slots:
     void wordKeepsClearOfItsCellEdges();
     void cellsShowRaisedPressedAndDimmedLooks_data() { strips(); }
     void cellsShowRaisedPressedAndDimmedLooks();
+    void pressedLookIsTheRaisedWordSunkByOnePixel_data() { strips(); }
+    void pressedLookIsTheRaisedWordSunkByOnePixel();
 
 private:
     static void strips();
@@ -230,6 +232,26 @@ void ButtonStripsTest::cellsShowRaisedPressedAndDimmedLooks()
     VERIFY_NO_FAULT(fault(disabled, dimmed.find([&](int x, int y) {
         return dimmed.at(x, y) == white && dimmed.contains(x + 1, y) && dimmed.at(x + 1, y) == white;
     }), "breaks the dotted face"));
+}
+
+void ButtonStripsTest::pressedLookIsTheRaisedWordSunkByOnePixel()
+{
+    // Pixel (x, y) of the raised look against (x + 1, y + 1) of the pressed one: the same
+    // letters, as heavy, the white face gone grey and the grey shadow lit white; and the
+    // mask the same shape, so the held button neither thins nor opens holes.
+    const StripCell raised(strip_, cellWidth_, up);
+    const StripCell pressed(strip_, cellWidth_, down);
+    const StripCell raisedMask(strip_, cellWidth_, upMask);
+    const StripCell pressedMask(strip_, cellWidth_, downMask);
+    auto sunk = [](QRgb c) { return c == white ? grey : c == grey ? white : c; };
+    VERIFY_NO_FAULT(fault(down, pressed.find([&](int x, int y) {
+        return raised.contains(x - 1, y - 1) ? pressed.at(x, y) != sunk(raised.at(x - 1, y - 1))
+                                             : pressed.at(x, y) != black;
+    }), "is not the raised look sunk by a pixel"));
+    VERIFY_NO_FAULT(fault(downMask, pressedMask.find([&](int x, int y) {
+        return raisedMask.contains(x - 1, y - 1) ? pressedMask.at(x, y) != raisedMask.at(x - 1, y - 1)
+                                                 : pressedMask.at(x, y) != white;
+    }), "is not the raised mask moved by a pixel"));
 }
 
 QTEST_GUILESS_MAIN(ButtonStripsTest)

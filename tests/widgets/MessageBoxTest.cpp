@@ -18,6 +18,9 @@ private slots:
     void enterAndEscapeBothCloseTheBox_data();
     void enterAndEscapeBothCloseTheBox();
     void boxIsCentredOnTheScreen();
+    void boxStaysWithItsOwnerAndSpeaksInItsFont();
+    void textIsCentredAcrossTheBox_data();
+    void textIsCentredAcrossTheBox();
 };
 
 void MessageBoxTest::boxShowsTextAndCaptionWithOnlyAnOkButtonAndNoIcon()
@@ -25,7 +28,7 @@ void MessageBoxTest::boxShowsTextAndCaptionWithOnlyAnOkButtonAndNoIcon()
     SeenBox seen;
     readNextBoxThenPress(seen, Qt::Key_Return);
 
-    showModalMessage(QStringLiteral("¡Has ganado!"), QStringLiteral("Brindel"));
+    showModalMessage(nullptr, QStringLiteral("¡Has ganado!"), QStringLiteral("Brindel"));
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.text, QStringLiteral("¡Has ganado!"));
@@ -51,7 +54,7 @@ void MessageBoxTest::enterAndEscapeBothCloseTheBox()
     SeenBox seen;
     readNextBoxThenPress(seen, key);
 
-    showModalMessage(QStringLiteral("Fin del juego"), QStringLiteral("Brindel"));
+    showModalMessage(nullptr, QStringLiteral("Fin del juego"), QStringLiteral("Brindel"));
 
     QVERIFY(seen.shown);
     QVERIFY(seen.closedByKey);
@@ -63,12 +66,65 @@ void MessageBoxTest::boxIsCentredOnTheScreen()
     SeenBox seen;
     readNextBoxThenPress(seen, Qt::Key_Escape);
 
-    showModalMessage(QStringLiteral("Nivel superado"), QStringLiteral("Brindel"));
+    showModalMessage(nullptr, QStringLiteral("Nivel superado"), QStringLiteral("Brindel"));
 
     QVERIFY(seen.shown);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((seen.frameCentre - screenCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("box centred at %1,%2").arg(seen.frameCentre.x()).arg(seen.frameCentre.y())));
+}
+
+void MessageBoxTest::boxStaysWithItsOwnerAndSpeaksInItsFont()
+{
+    QWidget owner;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    owner.setFont(font);
+    owner.resize(200, 200);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    SeenBox seen;
+    readNextBoxThenPress(seen, Qt::Key_Return);
+
+    showModalMessage(&owner, QStringLiteral("Has fallado!!!"), QStringLiteral("Brindel"));
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.owner, &owner);
+    QCOMPARE(seen.textFont.family(), font.family());
+    QCOMPARE(seen.textFont.pixelSize(), 11);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+}
+
+void MessageBoxTest::textIsCentredAcrossTheBox_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("short") << QStringLiteral("OK?");
+    QTest::newRow("the failure") << QStringLiteral("Has fallado!!!");
+    QTest::newRow("long") << QStringLiteral("Ha conseguido 40 movimientos y algo más");
+}
+
+void MessageBoxTest::textIsCentredAcrossTheBox()
+{
+    QFETCH(QString, text);
+    SeenBox seen;
+    readNextBoxThenPress(seen, Qt::Key_Return);
+
+    showModalMessage(nullptr, text, QStringLiteral("Brindel"));
+
+    QVERIFY(seen.shown);
+    QVERIFY(!seen.textRect.isEmpty());
+    // The dark strokes of the text, in the rows of its label, across the whole box.
+    QRect ink;
+    for (int y = seen.textRect.top(); y <= seen.textRect.bottom(); ++y)
+        for (int x = 0; x < seen.picture.width(); ++x)
+            if (qGray(seen.picture.pixel(x, y)) < 100)
+                ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    const int leftMargin = ink.left();
+    const int rightMargin = seen.picture.width() - 1 - ink.right();
+    QVERIFY2(std::abs(leftMargin - rightMargin) <= 2,
+             qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
 }
 
 QTEST_MAIN(MessageBoxTest)

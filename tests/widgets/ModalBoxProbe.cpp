@@ -1,28 +1,71 @@
 #include "ModalBoxProbe.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// The label that carries the message: the one with text (a QMessageBox also has
+// an icon label and, hidden, labels of its own).
+QLabel* textLabel(QWidget* box)
+{
+    for (QLabel* label : box->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            return label;
+    return nullptr;
+}
+
+void readPlainDialog(SeenBox& seen, QDialog* box)
+{
+    seen.icon = QMessageBox::NoIcon;
+    for (QLabel* label : box->findChildren<QLabel*>())
+        if (label->isVisible() && !label->pixmap().isNull())
+            seen.icon = QMessageBox::Information;
+    QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons)
+        seen.buttons << button->text();
+    // A dialog's Esc always rejects it, so one default button is all it takes.
+    seen.okIsDefaultAndEscape = buttons.size() == 1 && buttons.first()->isDefault();
+}
+
+void readMessageBox(SeenBox& seen, QMessageBox* box)
+{
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons())
+        seen.buttons << button->text();
+    seen.okIsDefaultAndEscape = box->buttons().size() == 1
+        && box->defaultButton() == box->buttons().first()
+        && box->escapeButton() == box->buttons().first();
+}
+
+} // namespace
 
 void readNextBoxThenPress(SeenBox& seen, Qt::Key key)
 {
     QTimer::singleShot(0, &seen.scope, [&seen, key] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box)
             return;
         seen.shown = box->isVisible();
-        seen.text = box->text();
         seen.caption = box->windowTitle();
-        seen.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << button->text();
-        seen.okIsDefaultAndEscape = box->buttons().size() == 1
-            && box->defaultButton() == box->buttons().first()
-            && box->escapeButton() == box->buttons().first();
+        if (QLabel* label = textLabel(box)) {
+            seen.text = label->text();
+            seen.textFont = label->font();
+            seen.textRect = QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+        }
+        if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+            readMessageBox(seen, messageBox);
+        else
+            readPlainDialog(seen, box);
         seen.modality = box->windowModality();
         seen.frameCentre = box->frameGeometry().center();
+        seen.owner = box->parentWidget();
+        seen.picture = box->grab().toImage();
         QTest::keyClick(box, key);
         seen.closedByKey = !box->isVisible();
         if (!seen.closedByKey)

@@ -1,23 +1,35 @@
 #pragma once
 
+#include <QFont>
+#include <QImage>
 #include <QMessageBox>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
-// What the player saw in a modal box, read while it was up.
+class QWidget;
+
+// What the player saw in a modal box, read while it was up. The box may be a QMessageBox
+// or a plain dialog of a label and buttons.
 struct SeenBox {
     QObject scope; // a box that never came up leaves no timer behind
     bool shown = false;
     QString text;
     QString caption;
+    // A plain dialog reports NoIcon when none of its labels shows a picture, else Information.
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool okIsDefaultAndEscape = false;
     Qt::WindowModality modality = Qt::NonModal;
     QPoint frameCentre;
     bool closedByKey = false;
+    QWidget* owner = nullptr;    // the box's parent window
+    QFont textFont;              // the font its text is written in
+    QImage picture;              // the box as painted
+    QRect textRect;              // where the text's label lies in the box
 };
 
 // Reads the next modal box once it is up, then presses key on it; a box that ignores the

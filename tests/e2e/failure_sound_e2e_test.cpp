@@ -1,0 +1,124 @@
+// The failure's beep: the sound theme's bell through the desktop's sound server, or the
+// X bell when there is none.
+#include "game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+using namespace brindel::e2e;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A private PulseAudio server with one null sink, in a folder of its own, for the test's life.
+class SoundServer {
+public:
+    SoundServer()
+    {
+        std::string folder = "/tmp/brindel-pulse-XXXXXX";
+        if (!mkdtemp(folder.data()))
+            throw std::runtime_error("cannot make a folder for the sound server");
+        m_folder = folder;
+        const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", m_folder}, {"HOME", m_folder}};
+        m_server = std::make_unique<Process>(
+            "pulseaudio",
+            std::vector<std::string>{"--system=false", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
+                                     "-n", "--load=module-null-sink",
+                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_folder + "/native"},
+            env);
+        if (!XDisplay::waitUntil([this] { return pactl({"info"}) == 0; }, 20s, 100ms))
+            throw std::runtime_error("the sound server did not start:\n" + m_server->output());
+    }
+    ~SoundServer()
+    {
+        m_server->terminate();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::string address() const { return "unix:" + m_folder + "/native"; }
+    std::map<std::string, std::string> clientEnv() const { return {{"PULSE_SERVER", address()}}; }
+    // pactl's exit code, run against this server.
+    int pactl(const std::vector<std::string>& args) const
+    {
+        Process tool("pactl", args, clientEnv());
+        return tool.waitExit(10s).value_or(-1);
+    }
+    std::string pactlOutput(const std::vector<std::string>& args) const
+    {
+        Process tool("pactl", args, clientEnv());
+        tool.waitExit(10s);
+        return tool.output();
+    }
+
+private:
+    std::string m_folder;
+    std::unique_ptr<Process> m_server;
+};
+
+// Plays the fastest one-step show and clicks a wrong cell; the failure box, or 0.
+XWindow failTheFirstStep(GameSession& session)
+{
+    session.setFastestSpeed();
+    session.x().click(session.jugar());
+    const std::vector<Cell> shown = session.watchShow();
+    if (shown.size() != 1)
+        return 0;
+    session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
+    return session.waitForFailureBox();
+}
+
+void closeTheBox(GameSession& session, XWindow box)
+{
+    session.x().focus(box);
+    session.x().key("Return");
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return session.indicator() == Indicator::Prompt; }, 10s));
+}
+
+TEST(FailureSound, withoutASoundServerAFailureRingsTheXBell)
+{
+    GameSession session;
+    XDisplay bells(session.display());
+    bells.listenForBells();
+    const XWindow box = failTheFirstStep(session);
+    ASSERT_NE(box, 0u) << session.game().output();
+    EXPECT_EQ(bells.bellsHeard(), 1);
+    closeTheBox(session, box);
+}
+
+TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
+{
+    SoundServer server;
+    // Every stream the server opens, from here on.
+    Process events("pactl", {"subscribe"}, server.clientEnv());
+    // The subscription is live once it reports a sink made after it started; until it has,
+    // make another now and then, so that the game's stream cannot come before it.
+    int sinks = 0;
+    ASSERT_TRUE(XDisplay::waitUntil(
+        [&] {
+            if (events.output().find("'new' on sink #") != std::string::npos)
+                return true;
+            server.pactl({"load-module", "module-null-sink", "sink_name=subscribed" + std::to_string(++sinks)});
+            return false;
+        },
+        20s, 300ms))
+        << events.output();
+
+    GameSession session(BRINDEL_PATH, {}, false, server.clientEnv());
+    XDisplay bells(session.display());
+    bells.listenForBells();
+    const XWindow box = failTheFirstStep(session);
+    ASSERT_NE(box, 0u) << session.game().output();
+
+    EXPECT_TRUE(XDisplay::waitUntil(
+        [&] { return events.output().find("'new' on sink-input #") != std::string::npos; }, 10s))
+        << events.output();
+    EXPECT_NE(server.pactlOutput({"list", "clients"}).find("application.name = \"Brindel\""), std::string::npos);
+    EXPECT_EQ(bells.bellsHeard(), 0);
+    closeTheBox(session, box);
+}
+
+} // namespace
