@@ -1,5 +1,6 @@
 #include "PictureButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,7 +34,8 @@ QImage cutOut(const QImage& picture, const QImage& mask)
 PictureButton::PictureButton(QWidget* parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab only: a click never moves the focus, so a mouse player never sees it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureButton::setCellBitmap(const QImage& strip)
@@ -97,6 +99,46 @@ void PictureButton::paintEvent(QPaintEvent*)
     // No background: around the shape the window behind must show.
     QPainter painter(this);
     painter.drawImage(0, 0, faces_[currentFace()]);
+    if (hasFocus() && keyboardUsed_) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void PictureButton::click()
+{
+    if (isEnabled())
+        emit clicked();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    if (!keyboardUsed_) {
+        keyboardUsed_ = true;
+        update();
+    }
+    // A held key repeats; only its first press is a click.
+    if (!event->isAutoRepeat())
+        click();
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        keyboardUsed_ = true;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event)

@@ -3,7 +3,7 @@
 #include <QSlider>
 
 // A horizontal slider of whole positions that moves one step per click on
-// its groove and never takes the keyboard focus.
+// its groove; it takes the keyboard focus from Tab only, never from a click.
 class TrackBar : public QSlider {
     Q_OBJECT
 

@@ -1,0 +1,35 @@
+#include "Accessibility.h"
+
+#include "AccessibleBoard.h"
+#include "AccessibleControls.h"
+#include "AccessibleStatusBar.h"
+#include "PictureButton.h"
+#include "PictureGrid.h"
+#include "StatusBar.h"
+#include "TrackBar.h"
+
+namespace {
+
+QAccessibleInterface* ourWidgets(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("PictureGrid"))
+        return new AccessibleBoard(static_cast<PictureGrid*>(object));
+    if (className == QLatin1String("StatusBar"))
+        return new AccessibleStatusBar(static_cast<StatusBar*>(object));
+    if (className == QLatin1String("PictureButton"))
+        return new AccessiblePictureButton(static_cast<PictureButton*>(object));
+    if (className == QLatin1String("TrackBar"))
+        return new AccessibleTrackBar(static_cast<TrackBar*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(ourWidgets);
+}
