@@ -17,5 +17,5 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2)
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fonts-liberation2)
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 weston)
