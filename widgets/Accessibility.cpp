@@ -8,6 +8,8 @@
 #include "StatusBar.h"
 #include "TrackBar.h"
 
+#include <QWidget>
+
 namespace {
 
 QAccessibleInterface* ourWidgets(const QString& className, QObject* object)
@@ -20,6 +22,10 @@ QAccessibleInterface* ourWidgets(const QString& className, QObject* object)
         return new AccessiblePictureButton(static_cast<PictureButton*>(object));
     if (className == QLatin1String("TrackBar"))
         return new AccessibleTrackBar(static_cast<TrackBar*>(object));
+    // A plain widget standing as a window is a frame to a screen reader, not a filler: it
+    // then says the window's title when the window comes up.
+    if (className == QLatin1String("QWidget") && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 

@@ -4,8 +4,9 @@
 Run inside its own D-Bus session (dbus-run-session). Starts the accessibility bus, a display
 server (Xvfb, or a headless Weston for Wayland) and the game, then: starts a game with the
 "Jugar" action, reads the lit cell, presses a cell during the show (dropped, as a click would
-be), answers the lit cell with its action, reads "Jugador: 1" in the status line, and ends
-with "Salir". The change events the screen reader would hear are checked on the way.
+be), answers the lit cell with its action, reads "Jugador: 1" in the status line, answers the
+next show wrongly, reads the failure box and the score, and ends with "Salir". The change
+events the screen reader would hear are checked on the way.
 
 usage: atspi_game_test.py PROGRAM x11|wayland
 """
@@ -113,6 +114,7 @@ def main():
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         listener = Atspi.EventListener.new(on_event)
         listener.register("object:property-change:accessible-name")
+        listener.register("window:activate")
         game = subprocess.Popen([PROGRAM], env=env)
         children.append(game)
 
@@ -126,6 +128,12 @@ def main():
             return None
 
         brindel = wait_until("the game on the accessibility bus", app)
+        window = wait_until("the window", lambda: brindel.get_child_at_index(0))
+        if window.get_role_name() != "frame" or window.get_name() != "El  Brindel ":
+            fail("the window is a %s named %r" % (window.get_role_name(), window.get_name()))
+        size = window.get_size()
+        if (size.x, size.y) != (359, 403):
+            fail("the window is %d x %d" % (size.x, size.y))
         jugar = wait_until("Jugar", lambda: find(brindel, "push button", "Jugar"))
         salir = find(brindel, "push button", "Salir")
         board = find(brindel, "table", "Tablero")
@@ -147,6 +155,10 @@ def main():
         lit = wait_until("a lit cell", lambda: find(board, "table cell", contains=", encendida"), limit=10)
         lit_name = lit.get_name()
         wait_until("the machine's count", lambda: status.get_name().startswith("Máquina: 1"))
+        # The show holds the player's input, not the program: it answers a read at once.
+        started = time.monotonic()
+        indicator.get_name()
+        print("a read during the show took %.1f ms" % ((time.monotonic() - started) * 1000))
         # Pressed during the show: held like a click, then dropped by the still disabled board.
         press(lit)
         wait_until("the player's turn", lambda: indicator.get_name() == "TURNO DEL JUGADOR")
@@ -165,6 +177,22 @@ def main():
                 fail("no name change heard for %r" % expected)
         if not any(name and name.startswith("Máquina: 1") for _, name in heard):
             fail("no name change heard for the machine's count")
+
+        # The next show is one step longer; any other cell than its first is wrong.
+        wait_until("the player's second turn", lambda: indicator.get_name() == "TURNO DEL JUGADOR", limit=20)
+        wrong = find(board, "table cell", "Fila 1, columna 1")
+        if wrong.get_name() == answer.get_name():
+            wrong = find(board, "table cell", "Fila 1, columna 2")
+        press(wrong)
+        alert = wait_until("the failure box", lambda: find(brindel, "alert"))
+        if not find(alert, "label", "Has fallado!!!"):
+            fail("the failure box does not read \"Has fallado!!!\"")
+        # A headless Weston has no seat, so no window of it is ever activated there.
+        if PLATFORM == "x11":
+            wait_until("the failure box activated", lambda: ("window:activate", alert.get_name()) in heard)
+        press(find(alert, "push button", "OK"))
+        wait_until("the score", lambda: status.get_name() == "Ha conseguido 2 movimientos !")
+        wait_until("the prompt", lambda: indicator.get_name() == "PULSE  'JUGAR'")
 
         press(salir)
         try:

@@ -32,6 +32,13 @@ private slots:
     }
     void cleanup() { form.reset(); }
 
+    void windowIsAFrameNamedByItsTitle()
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(form.get());
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("El  Brindel "));
+    }
+
     void controlsAreFoundByTheirSpanishNames_data()
     {
         QTest::addColumn<QString>("name");
