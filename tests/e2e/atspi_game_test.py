@@ -21,7 +21,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # Atspi.Action.get_name would clash with Atspi.Accessible.get_name in Python.
 warnings.filterwarnings("ignore", message=".*get_action_name is deprecated")
@@ -66,10 +66,9 @@ def start_display(tmp):
         env.update(DISPLAY=":" + number, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
     else:
-        runtime = os.path.join(tmp, "runtime")
-        os.mkdir(runtime, 0o700)
+        runtime = env["XDG_RUNTIME_DIR"]
         socket = "wayland-brindel"
-        env.update(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland")
+        env.update(WAYLAND_DISPLAY=socket, QT_QPA_PLATFORM="wayland")
         env.pop("DISPLAY", None)
         children.append(subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=" + socket,
                                           "--idle-time=0"], env=env,
@@ -106,10 +105,20 @@ def on_event(event):
 
 
 def main():
-    Atspi.init()
     tmp = tempfile.mkdtemp(prefix="brindel-atspi-")
     try:
+        # Sockets of this run only (the accessibility bus's, the compositor's): tests that run
+        # at the same time must not meet in a shared runtime folder.
+        runtime = os.path.join(tmp, "runtime")
+        os.mkdir(runtime, 0o700)
+        os.environ["XDG_RUNTIME_DIR"] = runtime
         children.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
+        # Until our launcher owns the name, asking for the bus would have D-Bus start another.
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        wait_until("the accessibility bus", lambda: session.call_sync(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            GLib.Variant("(s)", ("org.a11y.Bus",)), None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0])
+        Atspi.init()
         env = start_display(tmp)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         listener = Atspi.EventListener.new(on_event)
