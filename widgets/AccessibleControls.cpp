@@ -9,13 +9,6 @@ AccessiblePictureButton::AccessiblePictureButton(PictureButton* button)
 {
 }
 
-QAccessible::State AccessiblePictureButton::state() const
-{
-    QAccessible::State state = QAccessibleWidget::state();
-    state.pressed = false;
-    return state;
-}
-
 QStringList AccessiblePictureButton::actionNames() const
 {
     return {pressAction()};

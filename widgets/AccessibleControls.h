@@ -10,7 +10,6 @@ class AccessiblePictureButton : public QAccessibleWidget {
 public:
     explicit AccessiblePictureButton(PictureButton* button);
 
-    QAccessible::State state() const override;
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
