@@ -18,11 +18,12 @@ ensure_packages() {
 }
 
 # What building and playing the game needs: the status line is laid out for Liberation Sans,
-# and the failure's sound comes from the desktop's sound theme through libcanberra.
-GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb1-dev fonts-liberation2
+# the failure's sound comes from the desktop's sound theme through libcanberra, and Wayland
+# desktops need Qt's Wayland platform.
+GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-dev fonts-liberation2
     libcanberra-dev libcanberra-pulse sound-theme-freedesktop)
 # What the tests need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db
-    pulseaudio pulseaudio-utils)
+    pulseaudio pulseaudio-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 weston)
 # What making the Debian package needs on top of the game's.
 PACKAGE_PACKAGES=(dpkg-dev file lintian)

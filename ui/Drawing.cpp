@@ -6,6 +6,9 @@
 namespace {
 const QColor clRed(255, 0, 0);
 const QColor clAqua(0, 255, 255);
+const QString machineTurn = QStringLiteral("TURNO DE LA MAQUINA");
+const QString playerTurn = QStringLiteral("TURNO DEL JUGADOR");
+const QString prompt = QStringLiteral("PULSE  'JUGAR'");
 }
 
 void TForm1::GridDrawCell(QObject*, int Col, int Row, const QRect& Rect, Canvas& canvas)
@@ -24,17 +27,25 @@ void TForm1::BarDrawPanel(QObject*, int, const QRect& Rect, Canvas& canvas)
     if (TurnoMaquina) {
         canvas.setBrushColor(clRed);
         canvas.fillRect(Rect);
-        canvas.textOut(200, 5, QStringLiteral("TURNO DE LA MAQUINA"));
+        canvas.textOut(200, 5, machineTurn);
     } else {
         canvas.setBrushColor(clAqua);
         canvas.fillRect(Rect);
-        canvas.textOut(205, 5, QStringLiteral("TURNO DEL JUGADOR"));
+        canvas.textOut(205, 5, playerTurn);
     }
     if (EnEspera) {
         canvas.setBrushColor(palette().color(QPalette::Window)); // the button face: the window's own colour
         canvas.fillRect(Rect);
-        canvas.textOut(200, 5, QStringLiteral("PULSE  'JUGAR'"));
+        canvas.textOut(200, 5, prompt);
     }
+}
+
+QString TForm1::turnIndicatorText() const
+{
+    // The text BarDrawPanel leaves on top.
+    if (EnEspera)
+        return prompt;
+    return TurnoMaquina ? machineTurn : playerTurn;
 }
 
 void TForm1::FormPaint(QObject*)

@@ -83,6 +83,7 @@ void TForm1::FormCreate(QObject*)
     *CeldaEncendida = Image2->pixmap().toImage();
     // Only the low 32 bits of the clock seed the game.
     InicializarJuego(*this, static_cast<std::uint32_t>(std::time(nullptr)));
+    Bar->setPanelText(1, turnIndicatorText());
 }
 
 void TForm1::FormDestroy(QObject*)

@@ -42,6 +42,9 @@ public:
     void BSalirClick(QObject* Sender);
     void FormPaint(QObject* Sender);
 
+    // What the turn indicator shows, as text.
+    QString turnIndicatorText() const;
+
     // What the rules do to the window.
     std::string cellMark(int col, int row) const override;
     void setCellMark(int col, int row, const std::string& mark) override;

@@ -36,6 +36,8 @@ void TForm1::repaintBoard()
 
 void TForm1::repaintStatusBar()
 {
+    // The drawn panel keeps its text too, for those who read rather than look.
+    Bar->setPanelText(1, turnIndicatorText());
     Bar->repaintNow();
 }
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Pause.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,6 +9,7 @@
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    installAccessibility();
 }
 
 void Application::setTitle(const QString& title)

@@ -2,6 +2,7 @@
 
 #include "WindowPlacement.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
@@ -28,6 +29,8 @@ int widthForCaption(const QString& caption)
 }
 
 class MessageDialog : public QDialog {
+    Q_OBJECT
+
 public:
     MessageDialog(QWidget* owner, const QString& text, const QString& caption)
         : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -57,6 +60,15 @@ public:
         // A fixed size also tells the window manager there is nothing to maximise.
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
+
+protected:
+    // A screen reader reads an alert aloud as it comes up, as it would a system message box.
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 };
 
 } // namespace
@@ -71,3 +83,5 @@ void showModalMessage(QWidget* owner, const QString& text, const QString& captio
     centreWhenShown(box);
     box.exec();
 }
+
+#include "MessageBox.moc"

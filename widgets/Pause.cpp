@@ -1,5 +1,7 @@
 #include "Pause.h"
 
+#include "HeldInput.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -20,6 +22,7 @@ void pause(int milliseconds)
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(milliseconds);
+    InputHold hold;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -3,8 +3,9 @@
 #include <cstdint>
 
 // Waits about milliseconds while the window keeps painting, timers fire and the
-// window manager's pings are answered; mouse, keys and close requests wait
-// queued for the next plain processEvents(). milliseconds <= 0 returns at once.
+// window manager's pings are answered; mouse, keys, close requests and the
+// calls of postAsInput wait queued for the next plain processEvents().
+// milliseconds <= 0 returns at once.
 void pause(int milliseconds);
 
 // How many pauses have started since the program began, so a caller can tell

@@ -2,6 +2,7 @@
 
 #include "PixelArt.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -35,7 +36,8 @@ QImage cutOut(const QImage& picture, const QImage& mask)
 PictureButton::PictureButton(QWidget* parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab only: a click never moves the focus, so a mouse player never sees it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureButton::setCellBitmap(const QImage& strip)
@@ -100,6 +102,46 @@ void PictureButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QImage& face = faces_[currentFace()];
     drawPixelArt(painter, QRect(QPoint(0, 0), face.size()), face);
+    if (hasFocus() && keyboardUsed_) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void PictureButton::click()
+{
+    if (isEnabled())
+        emit clicked();
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    if (!keyboardUsed_) {
+        keyboardUsed_ = true;
+        update();
+    }
+    // A held key repeats; only its first press is a click.
+    if (!event->isAutoRepeat())
+        click();
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        keyboardUsed_ = true;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event)

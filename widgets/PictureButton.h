@@ -8,6 +8,7 @@
 // A button drawn from a strip of cells side by side: pictures for up, held
 // down and disabled, then their masks (black belongs to the button, white is
 // see-through). Only the masked shape is painted and only it takes a press.
+// Tab reaches it; Space or Return on it is a click.
 class PictureButton : public QWidget {
     Q_OBJECT
 
@@ -26,6 +27,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // What a click on the shape does: clicked(), if the button is enabled.
+    void click();
+
 signals:
     void clicked();
 
@@ -35,6 +39,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     enum Face { Up, Down, Disabled, FaceCount };
@@ -51,4 +58,5 @@ private:
     std::array<QImage, FaceCount> faces_;
     bool pressed_ = false;
     bool heldOver_ = false;
+    bool keyboardUsed_ = false; // the focus is shown only to a player who uses the keys
 };

@@ -1,7 +1,9 @@
 #include "PictureGrid.h"
 
+#include "AccessibleBoard.h"
 #include "Canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -11,7 +13,8 @@ PictureGrid::PictureGrid(QWidget* parent)
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setLineWidth(2);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab only: a click never moves the focus, so a mouse player never sees the frame.
+    setFocusPolicy(Qt::TabFocus);
     setClientWidth(totalCellWidth());
     setClientHeight(totalCellHeight());
 }
@@ -29,7 +32,40 @@ QString PictureGrid::cell(int col, int row) const
 
 void PictureGrid::setCell(int col, int row, const QString& mark)
 {
-    marks_[indexOf(col, row)] = mark;
+    QString& stored = marks_[indexOf(col, row)];
+    if (stored == mark)
+        return;
+    stored = mark;
+    AccessibleBoard::cellChanged(this, col, row);
+}
+
+QPoint PictureGrid::focusCell() const
+{
+    return focusCell_;
+}
+
+void PictureGrid::setFocusCell(QPoint cell)
+{
+    indexOf(cell.x(), cell.y());
+    if (cell == focusCell_)
+        return;
+    const QPoint before = focusCell_;
+    focusCell_ = cell;
+    update(cellRect(before));
+    update(cellRect(cell));
+    if (hasFocus())
+        AccessibleBoard::cellFocused(this, cell.x(), cell.y());
+}
+
+void PictureGrid::clickCell(int col, int row)
+{
+    indexOf(col, row);
+    emit mouseUp(Qt::LeftButton, Qt::NoModifier, col * CellSize + CellSize / 2, row * CellSize + CellSize / 2);
+}
+
+QRect PictureGrid::cellRect(QPoint cell) const
+{
+    return QRect(clientRect().topLeft() + QPoint(cell.x() * CellSize, cell.y() * CellSize), QSize(CellSize, CellSize));
 }
 
 int PictureGrid::totalCellWidth() const
@@ -79,7 +115,25 @@ void PictureGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     drawFrame(&painter);
+    painter.save();
     drawCells(painter, event->region());
+    painter.restore();
+    if (hasFocus() && keyboardUsed_ && event->region().intersects(cellRect(focusCell_)))
+        drawFocusFrame(painter);
+}
+
+void PictureGrid::drawFocusFrame(QPainter& painter)
+{
+    // Over the picture, inside the cell: a dark and a light ring, so it shows on both pictures.
+    const QRect cell = cellRect(focusCell_);
+    painter.save();
+    painter.setClipRect(clientRect());
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(cell.adjusted(2, 2, -2, -2));
+    painter.setPen(QPen(Qt::yellow, 2));
+    painter.drawRect(cell.adjusted(4, 4, -4, -4));
+    painter.restore();
 }
 
 void PictureGrid::drawCells(QPainter& painter, const QRegion& dirty)
@@ -124,6 +178,61 @@ void PictureGrid::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange)
         leftPressedOnCells_ = false;
     QFrame::changeEvent(event);
+}
+
+void PictureGrid::keyPressEvent(QKeyEvent* event)
+{
+    QPoint move;
+    switch (event->key()) {
+    case Qt::Key_Left: move = QPoint(-1, 0); break;
+    case Qt::Key_Right: move = QPoint(1, 0); break;
+    case Qt::Key_Up: move = QPoint(0, -1); break;
+    case Qt::Key_Down: move = QPoint(0, 1); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: break;
+    default:
+        event->ignore();
+        return;
+    }
+    if (!keyboardUsed_) {
+        keyboardUsed_ = true;
+        update(cellRect(focusCell_));
+    }
+    if (!move.isNull()) {
+        const QPoint to = focusCell_ + move;
+        if (to.x() >= 0 && to.x() < ColCount && to.y() >= 0 && to.y() < RowCount)
+            setFocusCell(to);
+        return;
+    }
+    // A held key repeats; only its first press is a click.
+    if (!event->isAutoRepeat())
+        clickCell(focusCell_.x(), focusCell_.y());
+}
+
+void PictureGrid::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        keyboardUsed_ = true;
+    update(cellRect(focusCell_));
+    AccessibleBoard::cellFocused(this, focusCell_.x(), focusCell_.y());
+    QFrame::focusInEvent(event);
+}
+
+void PictureGrid::focusOutEvent(QFocusEvent* event)
+{
+    update(cellRect(focusCell_));
+    QFrame::focusOutEvent(event);
+}
+
+bool PictureGrid::focusNextPrevChild(bool next)
+{
+    // The game disables the board for every show, and Qt would pass the focus on to the next
+    // control: keys meant for the board would then press "Jugar". A disabled board keeps the
+    // focus and drops its keys instead, as it drops clicks.
+    if (!isEnabled() && hasFocus())
+        return true;
+    return QFrame::focusNextPrevChild(next);
 }
 
 void PictureGrid::mouseReleaseEvent(QMouseEvent* event)

@@ -11,6 +11,8 @@ class Canvas;
 
 // The 4 x 4 board. It keeps one mark per cell and leaves every pixel of the
 // cells to its drawCell handler; it reports mouse releases, never presses.
+// Tab reaches it, the arrows move a focus frame from cell to cell and Space or
+// Return reports a release of the left button on the framed cell's centre.
 class PictureGrid : public QFrame {
     Q_OBJECT
 
@@ -36,6 +38,13 @@ public:
     // Client pixels to (col, row); (-1, -1) when x or y is off the cells.
     QPoint mouseToCell(int x, int y) const;
 
+    // The cell the keys act on, as (col, row).
+    QPoint focusCell() const;
+    // (col, row) on the board; moves the focus frame there.
+    void setFocusCell(QPoint cell);
+    // What a release of the left button on the centre of (col, row) reports.
+    void clickCell(int col, int row);
+
     // Every cell drawn before this returns.
     void repaintNow();
 
@@ -57,14 +66,22 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     static int indexOf(int col, int row);
     void drawCells(QPainter& painter, const QRegion& dirty);
+    void drawFocusFrame(QPainter& painter);
+    QRect cellRect(QPoint cell) const; // widget coordinates
 
     std::array<QString, ColCount * RowCount> marks_;
     bool leftPressedOnCells_ = false;
     // Right and middle releases reach whichever widget took the press, so the board looks
     // for them at its window's door.
     QPointer<QWindow> watchedWindow_;
+    QPoint focusCell_{0, 0};
+    bool keyboardUsed_ = false; // the frame is shown only to a player who uses the keys
 };

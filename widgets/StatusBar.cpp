@@ -1,5 +1,6 @@
 #include "StatusBar.h"
 
+#include "AccessibleStatusBar.h"
 #include "Canvas.h"
 
 #include <QEvent>
@@ -61,7 +62,10 @@ QRect StatusBar::panelRect(int index) const
 void StatusBar::setPanelText(int index, const QString& text)
 {
     Q_ASSERT(index >= 0 && index < panelCount());
+    const bool changed = panels_[index].text != text;
     panels_[index].text = text;
+    if (changed)
+        AccessibleStatusBar::panelChanged(this, index);
     // The game often holds the thread right after a message, so it has to be
     // on screen now, not when the event loop next runs.
     repaint(outerRect(index));

@@ -8,7 +8,7 @@
 TrackBar::TrackBar(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSingleStep(1);
     setPageStep(1);
     setTickPosition(QSlider::TicksBelow);

@@ -118,9 +118,11 @@ QPoint GameSession::salir() const
 Cell GameSession::litCell()
 {
     const QImage board = m_x->grab(boardRect());
+    const int m = m_cellMargin, inner = 80 - 2 * m;
+    const QImage lit = m_lit.copy(m, m, inner, inner);
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)
-            if (board.copy(col * 80, row * 80, 80, 80) == m_lit)
+            if (board.copy(col * 80 + m, row * 80 + m, inner, inner) == lit)
                 return {col, row};
     return {};
 }
@@ -128,9 +130,11 @@ Cell GameSession::litCell()
 bool GameSession::allUnlit()
 {
     const QImage board = m_x->grab(boardRect());
+    const int m = m_cellMargin, inner = 80 - 2 * m;
+    const QImage unlit = m_unlit.copy(m, m, inner, inner);
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)
-            if (board.copy(col * 80, row * 80, 80, 80) != m_unlit)
+            if (board.copy(col * 80 + m, row * 80 + m, inner, inner) != unlit)
                 return false;
     return true;
 }

@@ -39,6 +39,9 @@ public:
     // move the window after it first shows.
     QRect client() const { return m_x->clientRect(m_window); }
 
+    // A keyboard player's focus frame covers the edges of a cell: from here on the board's
+    // pictures are compared only `pixels` in from each cell's edges.
+    void setCellMargin(int pixels) { m_cellMargin = pixels; }
     // What the board shows: the one lit cell, or {-1, -1} when all are unlit.
     Cell litCell();
     bool allUnlit();
@@ -70,6 +73,7 @@ private:
     XWindow m_window = 0;
     QImage m_lit, m_unlit;
     QPoint m_jugar, m_salir;
+    int m_cellMargin = 0;
 };
 
 } // namespace brindel::e2e

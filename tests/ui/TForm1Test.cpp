@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(form->Velocidad->maximum(), 3);
         QCOMPARE(form->Velocidad->value(), 1);
         QCOMPARE(form->Velocidad->pageStep(), 1);
-        QCOMPARE(form->Velocidad->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(form->Velocidad->focusPolicy(), Qt::TabFocus);
         QVERIFY(!form->Image1->isVisible());
         QVERIFY(!form->Image2->isVisible());
         QCOMPARE(form->CeldaApagada->size(), QSize(80, 80));

@@ -1,6 +1,8 @@
+#include "Accessibility.h"
 #include "MessageBox.h"
 #include "ModalBoxProbe.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +23,7 @@ private slots:
     void boxStaysWithItsOwnerAndSpeaksInItsFont();
     void textIsCentredAcrossTheBox_data();
     void textIsCentredAcrossTheBox();
+    void screenReaderMeetsTheBoxAsAnAlert();
 };
 
 void MessageBoxTest::boxShowsTextAndCaptionWithOnlyAnOkButtonAndNoIcon()
@@ -125,6 +128,18 @@ void MessageBoxTest::textIsCentredAcrossTheBox()
     const int rightMargin = seen.picture.width() - 1 - ink.right();
     QVERIFY2(std::abs(leftMargin - rightMargin) <= 2,
              qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
+}
+
+void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
+{
+    installAccessibility();
+    SeenBox seen;
+    readNextBoxThenPress(seen, Qt::Key_Return);
+
+    showModalMessage(nullptr, QStringLiteral("Has fallado!!!"), QStringLiteral("Brindel"));
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.accessibleRole, int(QAccessible::AlertMessage));
 }
 
 QTEST_MAIN(MessageBoxTest)

@@ -1,5 +1,7 @@
 #include "ModalBoxProbe.h"
 
+#include <QAccessible>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -53,6 +55,8 @@ void readNextBoxThenPress(SeenBox& seen, Qt::Key key)
             return;
         seen.shown = box->isVisible();
         seen.caption = box->windowTitle();
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box))
+            seen.accessibleRole = accessible->role();
         if (QLabel* label = textLabel(box)) {
             seen.text = label->text();
             seen.textFont = label->font();

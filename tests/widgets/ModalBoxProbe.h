@@ -30,6 +30,7 @@ struct SeenBox {
     QFont textFont;              // the font its text is written in
     QImage picture;              // the box as painted
     QRect textRect;              // where the text's label lies in the box
+    int accessibleRole = -1;     // QAccessible::Role as a screen reader is told it
 };
 
 // Reads the next modal box once it is up, then presses key on it; a box that ignores the
