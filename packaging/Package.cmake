@@ -20,5 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # loaded at run time) and the sound theme that holds the bell.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libcanberra-pulse, sound-theme-freedesktop")
+# On a Wayland desktop Qt would otherwise fall back to XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
