@@ -18,4 +18,4 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-liberation2)
-TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox)
+TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox libxdamage-dev libbenchmark-dev dbus-daemon x11-apps)

@@ -1,10 +1,9 @@
 #include "Startup.h"
 
 #include "Application.h"
+#include "PictureFile.h"
 #include "TForm1.h"
 #include "WindowPlacement.h"
-
-#include <QIcon>
 
 int runGuarded(Application& app, const std::function<void()>& steps)
 {
@@ -20,7 +19,7 @@ void createAndRun(Application& app)
 {
     app.setTitle(QStringLiteral("Brindel"));
     // The form gives its window the icon; this gives it to the message boxes as well.
-    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/brindel.ico")));
+    app.setWindowIcon(loadIco(QStringLiteral(":/pictures/brindel.ico")));
     TForm1 Form1;
     showCentred(Form1);
     app.exec();
