@@ -42,7 +42,7 @@ Clock::time_point waitFor(ScreenWatch& watch, const QRect& region, const std::fu
         const auto burst = watch.nextBurst(deadline);
         if (!burst)
             throw std::runtime_error(std::string("the screen never showed ") + what);
-        const auto drawn = burst->lastIn(region);
+        const auto drawn = burst->firstIn(region);
         if (drawn && burst->first >= after && looks())
             return *drawn;
     }

@@ -122,13 +122,12 @@ std::optional<Burst> ScreenWatch::nextBurst(Clock::time_point deadline, std::chr
     return burst;
 }
 
-std::optional<Clock::time_point> Burst::lastIn(const QRect& region) const
+std::optional<Clock::time_point> Burst::firstIn(const QRect& region) const
 {
-    std::optional<Clock::time_point> last;
     for (const auto& [at, area] : parts)
         if (area.intersects(region))
-            last = at;
-    return last;
+            return at;
+    return std::nullopt;
 }
 
 void ScreenWatch::clear()

@@ -27,8 +27,10 @@ struct Burst {
     XWindow window = 0;
     QRect area;  // their union, in window coordinates
     std::vector<std::pair<Clock::time_point, QRect>> parts;
-    // When the last drawing touching `region` arrived: when the screen showed it complete.
-    std::optional<Clock::time_point> lastIn(const QRect& region) const;
+    // When the first drawing touching `region` arrived. A program may paint the same picture
+    // again right after (the game repaints its board when the form repaints): the first is
+    // the one that changed the screen.
+    std::optional<Clock::time_point> firstIn(const QRect& region) const;
 };
 
 struct Mapping {

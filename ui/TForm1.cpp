@@ -60,6 +60,9 @@ void TForm1::applySettings()
     // The board covers all its pixels, so painting it never needs the form painted first;
     // that is what lets FormPaint ask for the board without painting itself again.
     Grid->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar covers its pixels too: without this, every update of it would paint the form
+    // beneath, and the form's paint handler asks for the board again.
+    Bar->setAttribute(Qt::WA_OpaquePaintEvent);
 
     Bar->addPanel(190, false);
     Bar->addPanel(50, true);
