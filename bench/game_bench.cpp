@@ -107,6 +107,10 @@ GameFigures playGame(const GamePlan& plan)
         }
         waitFor(
             watch, statusBar, [&] { return session.indicator() == Indicator::Player; }, "the player's indicator");
+        // The indicator turns just before the board is enabled, and a click in that gap is
+        // dropped as one made during the show (one bench run in twenty met it). A player's
+        // reaction takes longer than this.
+        std::this_thread::sleep_for(200ms);
 
         for (const Cell& cell : sequence) {
             x.move(session.cellCentre(cell).x(), session.cellCentre(cell).y());

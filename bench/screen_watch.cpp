@@ -5,6 +5,7 @@
 
 #include <poll.h>
 
+#include <set>
 #include <stdexcept>
 
 namespace brindel::bench {
@@ -13,12 +14,12 @@ namespace {
 
 // Windows come and go under the watch (a program may destroy one before its creation is
 // read here), so this connection's errors are expected and ignored; others go on as before.
-_XDisplay* watchConnection = nullptr;
+std::set<_XDisplay*> watchConnections;
 XErrorHandler previousHandler = nullptr;
 
 int ignoreWatchErrors(Display* display, XErrorEvent* error)
 {
-    if (display == watchConnection || !previousHandler)
+    if (watchConnections.count(display) || !previousHandler)
         return 0;
     return previousHandler(display, error);
 }
@@ -35,8 +36,9 @@ ScreenWatch::ScreenWatch(const std::string& display)
         XCloseDisplay(m_display);
         throw std::runtime_error("the display has no Damage extension");
     }
-    watchConnection = m_display;
-    previousHandler = XSetErrorHandler(ignoreWatchErrors);
+    watchConnections.insert(m_display);
+    if (XErrorHandler previous = XSetErrorHandler(ignoreWatchErrors); previous != ignoreWatchErrors)
+        previousHandler = previous;
     XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
     XSync(m_display, False);
 }
@@ -44,7 +46,7 @@ ScreenWatch::ScreenWatch(const std::string& display)
 ScreenWatch::~ScreenWatch()
 {
     XCloseDisplay(m_display);
-    watchConnection = nullptr;
+    watchConnections.erase(m_display);
 }
 
 void ScreenWatch::watch(XWindow window)
