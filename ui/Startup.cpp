@@ -1,10 +1,9 @@
 #include "Startup.h"
 
 #include "Application.h"
+#include "PictureFile.h"
 #include "TForm1.h"
 #include "WindowPlacement.h"
-
-#include <QIcon>
 
 int runGuarded(Application& app, const std::function<void()>& steps)
 {
@@ -22,7 +21,7 @@ void createAndRun(Application& app)
     // Ties the window to its menu entry, so docks show the entry's name and icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BRINDEL_APP_ID));
     // The form gives its window the icon; this gives it to the message boxes as well.
-    app.setWindowIcon(QIcon(QStringLiteral(":/pictures/brindel.ico")));
+    app.setWindowIcon(loadIco(QStringLiteral(":/pictures/brindel.ico")));
     TForm1 Form1;
     // What a task bar writes beside the icon: the game's name, not the window's caption.
     Form1.setWindowIconText(app.title());

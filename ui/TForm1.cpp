@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Canvas.h"
 #include "Fonts.h"
+#include "PictureFile.h"
 #include "Sequence.h"
 
 #include <ctime>
@@ -44,16 +45,24 @@ void TForm1::applySettings()
     Label3->setFont(formFont("MS Sans Serif", 11, true));
     BSalir->setFont(formFont("Arial", 19, true));
 
-    BJugar->setCellBitmap(QImage(QStringLiteral(":/pictures/jugar.bmp")));
+    // Read here by our own reader, not by the form description's loader: Qt's would search
+    // its image plugins for them.
+    setWindowIcon(loadIco(QStringLiteral(":/pictures/brindel.ico")));
+    Image1->setPixmap(QPixmap::fromImage(loadBmp(QStringLiteral(":/pictures/celda_apagada.bmp"))));
+    Image2->setPixmap(QPixmap::fromImage(loadBmp(QStringLiteral(":/pictures/celda_encendida.bmp"))));
+    BJugar->setCellBitmap(loadBmp(QStringLiteral(":/pictures/jugar.bmp")));
     BJugar->setCellCount(6);
     BJugar->setCellWidth(66);
-    BSalir->setCellBitmap(QImage(QStringLiteral(":/pictures/salir.bmp")));
+    BSalir->setCellBitmap(loadBmp(QStringLiteral(":/pictures/salir.bmp")));
     BSalir->setCellCount(6);
     BSalir->setCellWidth(55);
 
     // The board covers all its pixels, so painting it never needs the form painted first;
     // that is what lets FormPaint ask for the board without painting itself again.
     Grid->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The bar covers its pixels too: without this, every update of it would paint the form
+    // beneath, and the form's paint handler asks for the board again.
+    Bar->setAttribute(Qt::WA_OpaquePaintEvent);
 
     Bar->addPanel(190, false);
     Bar->addPanel(50, true);

@@ -77,6 +77,23 @@ private slots:
         QCOMPARE(form->Grid->clientRect().size(), QSize(320, 320));
     }
 
+    // The status line changes at every step of a show; the board must not be drawn again
+    // for it (the form beneath the bar would be, and the form's paint asks for the board).
+    void statusBarChangesDrawNoBoardCell()
+    {
+        QTest::qWait(50);  // the first show's own paints are done
+        int cellsDrawn = 0;
+        connect(form->Grid, &PictureGrid::drawCell, form.get(), [&cellsDrawn] { ++cellsDrawn; });
+        form->setStatusLine("Máquina: 1  Mov. - Jugador: 0 Mov.");
+        form->repaintStatusBar();
+        form->Bar->update();
+        QTest::qWait(50);
+        QCOMPARE(cellsDrawn, 0);
+        // While the form's own paint still brings the board.
+        form->update();
+        QTRY_VERIFY(cellsDrawn > 0);
+    }
+
     void controlsCarryTheirSettings()
     {
         QCOMPARE(form->Label1->text(), QStringLiteral("+"));

@@ -1,0 +1,47 @@
+#include "drawing_figures.h"
+
+#include "process.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace brindel::bench {
+
+std::map<std::string, std::vector<double>> measureDrawing(int repetitions, bool quick)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("drawing.json"));
+    std::vector<std::string> args{"--benchmark_out=" + out.toStdString(), "--benchmark_out_format=json",
+                                  "--benchmark_repetitions=" + std::to_string(repetitions)};
+    if (quick)
+        args.push_back("--benchmark_min_time=0.001");
+    e2e::Process run(DRAWING_BENCH_PATH, args, {{"QT_QPA_PLATFORM", "offscreen"}});
+    const auto exit = run.waitExit(300s);
+    if (exit != 0)
+        throw std::runtime_error("the drawing benchmark failed:\n" + run.output());
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the drawing benchmark wrote no results:\n" + run.output());
+    std::map<std::string, std::vector<double>> figures;
+    const QJsonArray benchmarks = QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
+    for (const QJsonValue& entry : benchmarks) {
+        const QJsonObject b = entry.toObject();
+        if (b.value("run_type").toString() != QLatin1String("iteration"))
+            continue;
+        if (b.value("time_unit").toString() != QLatin1String("us"))
+            throw std::runtime_error("the drawing benchmark changed its unit");
+        figures[b.value("run_name").toString().toStdString()].push_back(b.value("real_time").toDouble());
+    }
+    if (figures.empty())
+        throw std::runtime_error("the drawing benchmark reported nothing:\n" + run.output());
+    return figures;
+}
+
+} // namespace brindel::bench

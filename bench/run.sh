@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the game and its bench in release mode and prints one table: the game beside a bare
+# Qt window and xlogo, each on a private Xvfb, inside a session bus of its own as on a desktop
+# (without one, Qt's accessibility bridge would try to start a bus and hide everything else).
+#   ./bench/run.sh           the full run, about seven minutes
+#   ./bench/run.sh --smoke   every part briefly, to see that the bench works
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRINDEL_BENCH=ON >/dev/null
+cmake --build build-bench -j "$(nproc)" --target brindel_bench
+exec dbus-run-session -- build-bench/bench/brindel_bench "$@"
