@@ -160,7 +160,7 @@ RgbaPicture render(int size)
 {
     constexpr int grid = 4;
     const std::vector<Layer> layers = owl(size < 32);
-    // Outlines one pixel wide up to 48 px, then growing with the icon, in whole pixels.
+    // Outlines one pixel wide below 80 px, then growing with the icon, in whole pixels.
     const double outline = std::max(1, size / 40) / static_cast<double>(size);
 
     RgbaPicture out{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -73,6 +74,9 @@ Bytes storedZlib(const Bytes& raw)
 
 Bytes rgbaPng(const RgbaPicture& picture)
 {
+    if (picture.width <= 0 || picture.height <= 0
+        || picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
+        throw std::invalid_argument("an RGBA picture needs width x height x 4 bytes");
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
     Bytes header;

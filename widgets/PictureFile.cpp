@@ -48,7 +48,7 @@ std::optional<QImage> readDib(const Bytes& bytes, qint64 headerAt, qint64 pixels
         return std::nullopt;
     // Rows run bottom-up unless the height is negative; an icon's are always bottom-up.
     const bool bottomUp = icon || storedHeight > 0;
-    const int height = icon ? storedHeight / 2 : storedHeight < 0 ? -storedHeight : storedHeight;
+    const qint64 height = icon ? storedHeight / 2 : storedHeight < 0 ? -qint64(storedHeight) : storedHeight;
     if (width <= 0 || height <= 0 || width > 0x4000 || height > 0x4000)
         return std::nullopt;
 

@@ -13,7 +13,8 @@
 // Uncompressed 1-, 4-, 8-, 24- and 32-bit pictures; PNG images inside an icon go to Qt's
 // built-in PNG reader.
 
-// Indexed8 up to 8 bits per pixel, else RGB32, as Qt reads them; null if not such a BMP.
+// Indexed8 up to 8 bits per pixel (Qt itself reads 1-bit ones as Mono), else RGB32; null if
+// not such a BMP.
 QImage readBmp(const QByteArray& file);
 // Every image of the icon, ARGB32 with its mask applied; empty if not such an ICO.
 std::vector<QImage> readIco(const QByteArray& file);

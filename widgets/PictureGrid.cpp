@@ -229,8 +229,8 @@ bool PictureGrid::focusNextPrevChild(bool next)
 {
     // The game disables the board for every show, and Qt would pass the focus on to the next
     // control: keys meant for the board would then press "Jugar". A disabled board keeps the
-    // focus and drops its keys instead, as it drops clicks.
-    if (!isEnabled() && hasFocus())
+    // focus (also while the window is in the background) and drops its keys, as it drops clicks.
+    if (!isEnabled() && window()->focusWidget() == this)
         return true;
     return QFrame::focusNextPrevChild(next);
 }

@@ -55,6 +55,8 @@ def wait_until(what, condition, limit=30.0):
 
 def start_display(tmp):
     env = dict(os.environ)
+    # Silent, and no sound server started on the side: the bell goes to no server at all.
+    env.update(CANBERRA_DRIVER="pulse", PULSE_SERVER="unix:/nonexistent/brindel-test-has-no-sound-server")
     if PLATFORM == "x11":
         read_fd, write_fd = os.pipe()
         children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
@@ -91,6 +93,17 @@ def find(node, role, name=None, contains=None):
         if found:
             return found
     return None
+
+
+def sensitive(node):
+    return node.get_state_set().contains(Atspi.StateType.SENSITIVE)
+
+
+def press_when_sensitive(node):
+    """The player's indicator shows a moment before the board takes input again; a press in
+    between is dropped as one made during the show, so wait until the cell says it is live."""
+    wait_until("%s taking input" % node.get_name(), lambda: sensitive(node), limit=10)
+    press(node)
 
 
 def press(node):
@@ -177,7 +190,7 @@ def main():
             fail("a cell is still lit in the player's turn")
 
         answer = find(board, "table cell", lit_name.replace(", encendida", ""))
-        press(answer)
+        press_when_sensitive(answer)
         wait_until("Jugador: 1", lambda: "Jugador: 1" in status.get_name(), limit=10)
         wait_until("the next show", lambda: indicator.get_name() == "TURNO DE LA MAQUINA", limit=10)
 
@@ -192,7 +205,7 @@ def main():
         wrong = find(board, "table cell", "Fila 1, columna 1")
         if wrong.get_name() == answer.get_name():
             wrong = find(board, "table cell", "Fila 1, columna 2")
-        press(wrong)
+        press_when_sensitive(wrong)
         alert = wait_until("the failure box", lambda: find(brindel, "alert"))
         if not find(alert, "label", "Has fallado!!!"):
             fail("the failure box does not read \"Has fallado!!!\"")

@@ -1,6 +1,7 @@
 // The failure box under a real window manager (openbox): its caption shows whole, and it
 // stays with the game's window.
 #include "game_session.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,13 @@ TEST(FailureBox, underAWindowManagerItsCaptionShowsWholeAndItStaysWithTheGame)
     EXPECT_EQ(XWindow(owner[0]), session.window());
     EXPECT_TRUE(shows(titleInk(x, box), gameTitle, brindel)) << "the box's caption is cut short";
 
-    // The player goes back to the game's window, as from a task bar: the box comes with it.
+    // The player turns to another program, then goes back to the game's window as from a
+    // task bar: the box comes with it, above the game.
+    Process other("xlogo", {}, {{"DISPLAY", session.display()}});
+    const XWindow otherWindow = x.waitForWindow("xlogo", 10s);
+    ASSERT_NE(otherWindow, 0u) << other.output();
+    x.activate(otherWindow);
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return activeWindow(x) == otherWindow; }, 10s));
     x.activate(session.window());
     EXPECT_TRUE(XDisplay::waitUntil([&] { return activeWindow(x) == box && above(x, box, session.window()); }, 10s));
     EXPECT_TRUE(x.isMapped(box));

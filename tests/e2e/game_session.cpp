@@ -216,8 +216,12 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
         if (lit.col >= 0 && lit != last)
             shown.push_back(lit);
         last = lit;
-        if (indicator() == Indicator::Player && lit.col < 0)
+        if (indicator() == Indicator::Player && lit.col < 0) {
+            // The indicator is drawn a moment before the board takes clicks again; nothing
+            // on screen marks that moment, so give it a little time.
+            std::this_thread::sleep_for(50ms);
             return shown;
+        }
         std::this_thread::sleep_for(15ms);
     }
     throw std::runtime_error("the show did not end");

@@ -55,7 +55,8 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     // 700 ms steps: the speed took the keys.
     EXPECT_TRUE(session.statusShows("Máquina: 1  Mov. - Jugador: 0 Mov."));
 
-    // The board enables itself right after the indicator turns; keys typed before wait anyway.
+    // The board takes keys again a moment after the indicator turns: a Tab before that would
+    // pass over the still disabled board.
     std::this_thread::sleep_for(100ms);
     player.press("Tab", 3); // "Salir", the speed, the board
     session.setCellMargin(kFrameMargin);

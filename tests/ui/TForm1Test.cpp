@@ -81,7 +81,9 @@ private slots:
     // for it (the form beneath the bar would be, and the form's paint asks for the board).
     void statusBarChangesDrawNoBoardCell()
     {
-        QTest::qWait(50);  // the first show's own paints are done
+        // The first show's own paints are done before counting.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         int cellsDrawn = 0;
         connect(form->Grid, &PictureGrid::drawCell, form.get(), [&cellsDrawn] { ++cellsDrawn; });
         form->setStatusLine("Máquina: 1  Mov. - Jugador: 0 Mov.");
