@@ -3,6 +3,7 @@
 #include "ModalBoxProbe.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -126,8 +127,14 @@ void MessageBoxTest::textIsCentredAcrossTheBox()
     QVERIFY(!ink.isEmpty());
     const int leftMargin = ink.left();
     const int rightMargin = seen.picture.width() - 1 - ink.right();
-    QVERIFY2(std::abs(leftMargin - rightMargin) <= 2,
-             qPrintable(QStringLiteral("margins %1 and %2").arg(leftMargin).arg(rightMargin)));
+    // A line is centred by its advance; its ink then sits off by as much as its outer glyphs'
+    // own side bearings differ (which depends on the font the machine has), and by the pixel
+    // that an odd leftover puts on one side. A box that indents its text is off by far more.
+    const QFontMetrics metrics(seen.textFont);
+    const int bearings = std::abs(metrics.leftBearing(text.front()) - metrics.rightBearing(text.back()));
+    QVERIFY2(std::abs(leftMargin - rightMargin) <= 3 + bearings,
+             qPrintable(QStringLiteral("margins %1 and %2, bearings differ by %3")
+                            .arg(leftMargin).arg(rightMargin).arg(bearings)));
 }
 
 void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
