@@ -171,6 +171,10 @@ def main():
 
         slider.set_current_value(3)
         wait_until("the speed at 3", lambda: slider.get_current_value() == 3)
+        # Back to the slowest: the press made during the show must reach the game while its
+        # step is still lit, also in a slow build on a busy machine.
+        slider.set_current_value(1)
+        wait_until("the speed at 1", lambda: slider.get_current_value() == 1)
 
         press(jugar)
         wait_until("the machine's turn", lambda: indicator.get_name() == "TURNO DE LA MAQUINA")
