@@ -101,18 +101,6 @@ bool above(XDisplay& x, XWindow upper, XWindow lower)
     return up != order.end() && down != order.end() && up > down;
 }
 
-// Plays the fastest one-step show and clicks a wrong cell; the failure box, or 0.
-XWindow failTheFirstStep(GameSession& session)
-{
-    session.setFastestSpeed();
-    session.x().click(session.jugar());
-    const std::vector<Cell> shown = session.watchShow();
-    if (shown.size() != 1)
-        return 0;
-    session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
-    return session.waitForFailureBox();
-}
-
 TEST(FailureBox, underAWindowManagerItsCaptionShowsWholeAndItStaysWithTheGame)
 {
     GameSession session(BRINDEL_PATH, {}, true);
@@ -123,7 +111,7 @@ TEST(FailureBox, underAWindowManagerItsCaptionShowsWholeAndItStaysWithTheGame)
     const std::pair<int, int> brindel = widestWord(gameTitle);
     ASSERT_GT(brindel.second - brindel.first, 20) << "no caption found in the game's title bar";
 
-    const XWindow box = failTheFirstStep(session);
+    const XWindow box = session.failTheFirstStep();
     ASSERT_NE(box, 0u) << session.game().output();
     ASSERT_TRUE(XDisplay::waitUntil([&] { return activeWindow(x) == box; }, 10s));
 

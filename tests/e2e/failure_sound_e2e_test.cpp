@@ -59,18 +59,6 @@ private:
     std::unique_ptr<Process> m_server;
 };
 
-// Plays the fastest one-step show and clicks a wrong cell; the failure box, or 0.
-XWindow failTheFirstStep(GameSession& session)
-{
-    session.setFastestSpeed();
-    session.x().click(session.jugar());
-    const std::vector<Cell> shown = session.watchShow();
-    if (shown.size() != 1)
-        return 0;
-    session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
-    return session.waitForFailureBox();
-}
-
 void closeTheBox(GameSession& session, XWindow box)
 {
     session.x().focus(box);
@@ -83,7 +71,7 @@ TEST(FailureSound, withoutASoundServerAFailureRingsTheXBell)
     GameSession session;
     XDisplay bells(session.display());
     bells.listenForBells();
-    const XWindow box = failTheFirstStep(session);
+    const XWindow box = session.failTheFirstStep();
     ASSERT_NE(box, 0u) << session.game().output();
     EXPECT_EQ(bells.bellsHeard(), 1);
     closeTheBox(session, box);
@@ -110,7 +98,7 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
     GameSession session(BRINDEL_PATH, {}, false, server.clientEnv());
     XDisplay bells(session.display());
     bells.listenForBells();
-    const XWindow box = failTheFirstStep(session);
+    const XWindow box = session.failTheFirstStep();
     ASSERT_NE(box, 0u) << session.game().output();
 
     EXPECT_TRUE(XDisplay::waitUntil(

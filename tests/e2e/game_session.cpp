@@ -237,4 +237,15 @@ XWindow GameSession::waitForFailureBox(std::chrono::milliseconds limit)
     return m_x->waitForWindow("Brindel", limit);
 }
 
+XWindow GameSession::failTheFirstStep()
+{
+    setFastestSpeed();
+    m_x->click(jugar());
+    const std::vector<Cell> shown = watchShow();
+    if (shown.size() != 1)
+        return 0;
+    m_x->click(cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
+    return waitForFailureBox();
+}
+
 } // namespace brindel::e2e

@@ -61,6 +61,8 @@ public:
     bool waitFor(Indicator wanted, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The failure box, once it is mapped; 0 if it does not come.
     XWindow waitForFailureBox(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Plays the fastest one-step show and clicks a wrong cell; the failure box, or 0.
+    XWindow failTheFirstStep();
 
 private:
     QRect boardRect() const;
