@@ -10,9 +10,12 @@ cd "$(dirname "$0")"
 ensure_packages "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 jobs=$(nproc)
+# The tests run inside a session bus of their own, as a desktop session always has one: without
+# it Qt's accessibility bridge goes looking for a bus at every start of the game.
+run_tests() { dbus-run-session -- ctest "$@"; }
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure --timeout 900
+run_tests --test-dir build --output-on-failure --timeout 900
 
 if [ "${SANITIZERS:-1}" != 0 ]; then
     supp="$PWD/tests/sanitizers"
@@ -24,7 +27,7 @@ if [ "${SANITIZERS:-1}" != 0 ]; then
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDEL_SANITIZE=ON \
         -DBRINDEL_CHECK_INVARIANTS=ON >/dev/null
     cmake --build build-sanitize -j "$jobs"
-    ctest --test-dir build-sanitize --output-on-failure --timeout 1800
+    run_tests --test-dir build-sanitize --output-on-failure --timeout 1800
     # What the random-input run did: its seed (to replay it) and its figures.
     grep -h "^monkey " build-sanitize/Testing/Temporary/LastTest.log || true
 fi
