@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "Fonts.h"
@@ -11,6 +12,8 @@
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
 {
+    // Before any control exists: a screen reader that asks about one must meet ours.
+    installAccessibility();
     setupUi(this);
     applySettings();
     wireHandlers();

@@ -5,7 +5,7 @@
 #include "Beep.h"
 #include "MachineTurn.h"
 #include "MessageBox.h"
-#include "Pause.h"
+#include "MessageLoop.h"
 #include "PlayerTurn.h"
 
 void TForm1::BJugarClick(QObject*)
