@@ -23,7 +23,7 @@ run_tests --test-dir build --output-on-failure --timeout 900
 # The same source with neither outside service: Qt's frame geometry places the window and
 # Qt's beep is the bell. Only the offscreen tests: the end-to-end ones need the real thing.
 cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DBRINDEL_BENCH=OFF \
-    -DBRINDEL_WITH_X11=OFF -DBRINDEL_WITH_CANBERRA=OFF >/dev/null
+    -DBRINDEL_WINDOWS_TESTS=OFF -DBRINDEL_WITH_X11=OFF -DBRINDEL_WITH_CANBERRA=OFF >/dev/null
 cmake --build build-plain -j "$jobs"
 run_tests --test-dir build-plain --output-on-failure --timeout 900 --label-exclude 'e2e|install'
 
@@ -35,7 +35,7 @@ if [ "${SANITIZERS:-1}" != 0 ]; then
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DBRINDEL_SANITIZE=ON \
-        -DBRINDEL_CHECK_INVARIANTS=ON >/dev/null
+        -DBRINDEL_CHECK_INVARIANTS=ON -DBRINDEL_WINDOWS_TESTS=OFF >/dev/null
     cmake --build build-sanitize -j "$jobs"
     run_tests --test-dir build-sanitize --output-on-failure --timeout 1800
     # What the random-input run did: its seed (to replay it) and its figures.

@@ -16,11 +16,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the program itself. Beyond them: the status line is laid out for
-# Liberation Sans, and the failure's sound needs libcanberra's PulseAudio backend (a plugin,
-# loaded at run time) and the sound theme that holds the bell.
+# Liberation Sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libcanberra-pulse, sound-theme-freedesktop")
-# On a Wayland desktop Qt would otherwise fall back to XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# The failure's sound from the sound theme needs libcanberra's PulseAudio backend (a plugin,
+# loaded at run time) and the theme that holds the bell; without them the X bell rings. On a
+# Wayland desktop Qt would otherwise fall back to XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, sound-theme-freedesktop, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -23,6 +23,7 @@ share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/64x64/apps/$id.png
 share/icons/hicolor/128x128/apps/$id.png
 share/icons/hicolor/256x256/apps/$id.png
+share/man/es/man6/brindel.6.gz
 share/man/man6/brindel.6.gz
 share/metainfo/$id.metainfo.xml
 LIST
@@ -40,7 +41,9 @@ desktop-file-validate "$entry"
 grep -qx "Exec=$prefix/bin/brindel" "$entry" || { echo "Exec is not $prefix/bin/brindel:"; grep '^Exec' "$entry"; exit 1; }
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 
-# The manual page must read as one: man's own formatter reports nothing.
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man6/brindel.6.gz" 2>&1 >/dev/null || true)
-[ -z "$warnings" ] || { echo "man page warnings: $warnings"; exit 1; }
+# Each manual page must read as one: man's own formatter reports nothing.
+for page in man6/brindel.6.gz es/man6/brindel.6.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/$page" 2>&1 >/dev/null || true)
+    [ -z "$warnings" ] || { echo "$page: man page warnings: $warnings"; exit 1; }
+done
 echo "installed files as expected; desktop entry, metainfo and manual page validate"
