@@ -52,6 +52,7 @@ private slots:
     void pressHeldWhileTheBoardWasDisabledIsForgotten();
     void disabledBoardReportsNoRelease_data();
     void disabledBoardReportsNoRelease();
+    void withoutTheAccessibilityLayerItsChangesRaiseNoComplaint();
 
 private:
     void paintCellsInTheirColours();
@@ -83,6 +84,19 @@ void PictureGridTest::init()
 void PictureGridTest::cleanup()
 {
     window_.reset();
+}
+
+void PictureGridTest::withoutTheAccessibilityLayerItsChangesRaiseNoComplaint()
+{
+    // A board on its own is a plain widget to Qt, with no parts: telling of a change to
+    // one of its cells would only earn a warning.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("accessible")));
+    grid_->setCell(2, 1, QStringLiteral("C1"));
+    grid_->setCell(2, 1, QString());
+    grid_->setFocus(Qt::TabFocusReason);
+    grid_->setFocusCell(QPoint(3, 3));
+    QCOMPARE(grid_->focusCell(), QPoint(3, 3));
+    QCOMPARE(grid_->cell(2, 1), QString());
 }
 
 void PictureGridTest::paintCellsInTheirColours()

@@ -37,6 +37,7 @@ private slots:
     void repaintNowHasTheOwnerDrawThePanelClippedToItsRect();
     void ownerCanvasWritesInTheBarsFontAndTextColour();
     void ownerDrawnPanelShowsOnlyWhatItsHandlerDraws();
+    void withoutTheAccessibilityLayerItsChangesRaiseNoComplaint();
 
 private:
     QImage barShot() const { return bar_->grab().toImage(); }
@@ -68,6 +69,16 @@ void StatusBarTest::init()
 void StatusBarTest::cleanup()
 {
     window_.reset();
+}
+
+void StatusBarTest::withoutTheAccessibilityLayerItsChangesRaiseNoComplaint()
+{
+    // A bar on its own is a plain widget to Qt, with no parts: telling of a change to one
+    // of its panels would only earn a warning.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("accessible")));
+    bar_->setPanelText(0, QStringLiteral("Máquina: 1  Mov. - Jugador: 0 Mov."));
+    bar_->setPanelText(1, QStringLiteral("TURNO DEL JUGADOR"));
+    QCOMPARE(bar_->panelText(1), QStringLiteral("TURNO DEL JUGADOR"));
 }
 
 QImage StatusBarTest::screenShot() const
