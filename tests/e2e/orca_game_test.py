@@ -65,7 +65,8 @@ def wait_until(what, condition, limit=30.0):
 
 # --- Orca's voice -------------------------------------------------------------------------
 
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'")
+# The utterance, then its voice: "SPEECH OUTPUT: 'Salir push button.' {'established': ...}".
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\}\s*)?$")
 
 
 def read_orca(master):
@@ -82,7 +83,10 @@ def read_orca(master):
         *lines, pending = pending.split(b"\n")
         now = time.monotonic()
         for line in lines:
-            match = SPEECH.search(line.decode("utf-8", "replace"))
+            if os.environ.get("BRINDEL_ORCA_RAW") and b"SPEECH" in line:
+                print(repr(line), file=sys.stderr)
+            # A terminal ends its lines with a carriage return too.
+            match = SPEECH.search(line.decode("utf-8", "replace").rstrip("\r"))
             if match:
                 with said_lock:
                     said.append((now, match.group(1)))
@@ -99,7 +103,8 @@ def hear(pattern, what, limit=20.0):
             while heard_from < len(said):
                 t, text = said[heard_from]
                 heard_from += 1
-                match = regex.search(text)
+                # Orca ends what it says with a full stop of its own.
+                match = regex.search(text[:-1] if text.endswith(".") else text)
                 if match:
                     return match, t
         if time.monotonic() > end:
@@ -302,9 +307,9 @@ def main():
         hear(r"^Velocidad", "the speed control")
         keys.press("Left")
         keys.press("Left")
-        keys.press("ISO_Left_Tab")
+        keys.press("Shift_L", "Tab")
         hear(r"^Salir", "Salir")
-        keys.press("ISO_Left_Tab")
+        keys.press("Shift_L", "Tab")
         hear(r"^Jugar", "Jugar")
 
         slow = r"^Fila (\d) columna (\d)$"
@@ -312,7 +317,7 @@ def main():
         keys.press("space")
         first = player.listen_to_show(1, slow, "2000 ms")
         # From "Jugar", backwards round the chain to the board.
-        player.enter_board(["ISO_Left_Tab"])
+        player.enter_board(["Shift_L", "Tab"])
         player.answer(*first[0], 1, 1)
 
         second = player.listen_to_show(2, slow, "2000 ms")
