@@ -382,7 +382,6 @@ def main():
 
 def report_delays(player):
     """Each step's utterance against the lighting of its cell: the i-th lit cell is the i-th step."""
-    step_times = sorted(t for times in player.delays.values() for t in times)
     lights = [t for t, _ in lit_at]
     # Answers light cells too; a step is the last lighting at or before its utterance.
     for speed, times in player.delays.items():
@@ -395,7 +394,6 @@ def report_delays(player):
         print("%s: lighting to speech %s ms" % (speed, ", ".join("%.0f" % d for d in delays)))
         if max(delays) > 500:
             fail("at %s a step was said %.0f ms after it lit" % (speed, max(delays)))
-    del step_times
 
 
 main()
