@@ -35,8 +35,15 @@ lit_at = []  # (monotonic time, cell name) when a cell's name says it is lit
 heard_from = 0  # index in `said` of the first utterance not yet consumed
 
 
+orca_errors = None
+recording_started = None
+
+
 def fail(message):
     print("FAIL:", message, file=sys.stderr)
+    if orca_errors and os.path.exists(orca_errors):
+        with open(orca_errors) as errors:
+            print("Orca's own output:", errors.read()[-3000:], file=sys.stderr)
     print_transcript(sys.stderr)
     sys.exit(1)
 
@@ -95,6 +102,13 @@ def read_orca(master):
 
 def hear(pattern, what, limit=20.0):
     """The first utterance from now on that matches pattern (a regex); those before it are passed."""
+    heard = try_hear(pattern, limit)
+    if not heard:
+        fail("Orca never said %s (/%s/)" % (what, pattern))
+    return heard
+
+
+def try_hear(pattern, limit):
     global heard_from
     regex = re.compile(pattern)
     end = time.monotonic() + limit
@@ -108,7 +122,7 @@ def hear(pattern, what, limit=20.0):
                 if match:
                     return match, t
         if time.monotonic() > end:
-            fail("Orca never said %s (/%s/)" % (what, pattern))
+            return None
         pump()
         time.sleep(0.01)
 
@@ -142,6 +156,9 @@ class XKeys:
         self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x.XFree.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        # A window not mapped yet refuses the focus; that is no reason to end the test.
+        self.ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x.XSetErrorHandler(self.ignore_errors)
         self.display = self.x.XOpenDisplay(display_name.encode())
         if not self.display:
             fail("cannot open display " + display_name)
@@ -194,19 +211,20 @@ class Player:
     def __init__(self, keys, window):
         self.keys, self.window = keys, window
         self.frame = None  # (row, col) of the board's frame, as last said
-        self.delays = {}  # speed name: [ms from lighting to utterance]
+        self.shows = []  # (ms a step is lit, when the turn was said, [when each step was said])
 
     def key(self, *names):
         self.keys.press(*names)
 
-    def listen_to_show(self, steps, step_pattern, speed):
+    def listen_to_show(self, steps, step_pattern, step_ms):
         """The machine's turn by ear: its announcement, `steps` cells, then the player's turn."""
-        hear(r"^Máquina$", "the machine's turn")
-        sequence = []
+        _, turn_said = hear(r"^Máquina$", "the machine's turn")
+        sequence, times = [], []
+        self.shows.append((step_ms, turn_said, times))
         for i in range(steps):
             match, t = hear(step_pattern, "step %d of %d" % (i + 1, steps), limit=10)
             sequence.append((int(match.group(1)), int(match.group(2))))
-            self.delays.setdefault(speed, []).append(t)
+            times.append(t)
         hear(r"^Te toca$", "the player's turn", limit=10)
         # A step said that the show did not light would be a fault of its own.
         return sequence
@@ -267,13 +285,35 @@ def start_everything(tmp):
     os.environ.update(DISPLAY=display)
     os.environ.pop("WAYLAND_DISPLAY", None)
 
-    # Orca with no synthesizer: it logs every utterance and goes on.
+    # Orca with no synthesizer: it logs every utterance and goes on. BRINDEL_ORCA_SPEECH=1 gives
+    # it speech-dispatcher and a private PulseAudio with a null sink instead, recorded into
+    # BRINDEL_ORCA_RECORDING when that is set.
     master, slave = os.openpty()
-    orca_env = dict(os.environ, SPEECHD_CMD="/bin/false",
-                    SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher"))
-    children.append(subprocess.Popen(["orca", "--debug-file", os.ttyname(slave), "--user-prefs",
-                                      os.path.join(home, "orca")], env=orca_env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    if os.environ.get("BRINDEL_ORCA_SPEECH"):
+        orca_env = dict(os.environ)
+        children.append(subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                          "--load=module-null-sink sink_name=null",
+                                          "--load=module-native-protocol-unix", "--use-pid-file=no"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until("the sound server", lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
+        if os.environ.get("BRINDEL_ORCA_RECORDING"):
+            global recording_started
+            recording = open(os.environ["BRINDEL_ORCA_RECORDING"], "wb")
+            children.append(subprocess.Popen(["parec", "-d", "null.monitor", "--format=s16le", "--rate=22050",
+                                              "--channels=1", "--latency-msec=10"], stdout=recording))
+            recording_started = time.monotonic()
+    else:
+        orca_env = dict(os.environ, SPEECHD_CMD="/bin/false",
+                        SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher"))
+    global orca_errors
+    orca_errors = os.path.join(tmp, "orca.err")
+    with open(orca_errors, "w") as errors:
+        # Orca refuses to start while a process named "orca" of the same user runs anywhere on
+        # the machine; run by the interpreter it is named "python3", so that neither this run
+        # nor another one on the machine stops the other.
+        children.append(subprocess.Popen([sys.executable, shutil.which("orca"), "--debug-file", os.ttyname(slave), "--user-prefs",
+                                          os.path.join(home, "orca")], env=orca_env,
+                                         stdout=errors, stderr=subprocess.STDOUT))
     threading.Thread(target=read_orca, args=(master,), daemon=True).start()
     hear(r"Screen reader on", "that it is on", limit=60)
 
@@ -295,9 +335,13 @@ def main():
         display, game, _listener = start_everything(tmp)
         keys = XKeys(display)
         window = wait_until("the game's window", lambda: keys.window_named("El  Brindel "))
-        # The window's first focus is "Jugar"; Orca says so once the window has the keyboard.
-        wait_until("the window to take the keyboard", lambda: keys.focus(window) or True)
-        hear(r"^Jugar", "the first control")
+        # The window's first focus is "Jugar"; Orca says so once the window has the keyboard,
+        # which it can take only once it is mapped.
+        end = time.monotonic() + 30
+        while not try_hear(r"^Jugar", 0.5):
+            if time.monotonic() > end:
+                fail("Orca never said the first control, Jugar")
+            keys.focus(window)
         player = Player(keys, window)
 
         # The slowest speed: the slider is two Tabs on, and the Left arrow moves it down.
@@ -315,12 +359,12 @@ def main():
         slow = r"^Fila (\d) columna (\d)$"
         fast = r"^(\d) (\d)$"
         keys.press("space")
-        first = player.listen_to_show(1, slow, "2000 ms")
+        first = player.listen_to_show(1, slow, 2000)
         # From "Jugar", backwards round the chain to the board.
         player.enter_board(["Shift_L", "Tab"])
         player.answer(*first[0], 1, 1)
 
-        second = player.listen_to_show(2, slow, "2000 ms")
+        second = player.listen_to_show(2, slow, 2000)
         if second[0] != first[0]:
             fail("the second show began at %r, the first was %r" % (second[0], first[0]))
         player.answer(*second[0], 1, 2)
@@ -333,13 +377,13 @@ def main():
         player.enter_board(["Tab"])
         player.answer(*second[1], 2, 2)
 
-        third = player.listen_to_show(3, fast, "700 ms")
+        third = player.listen_to_show(3, fast, 700)
         if third[:2] != second:
             fail("the third show %r does not repeat %r" % (third, second))
         for i, (row, col) in enumerate(third):
             player.answer(row, col, i + 1, 3)
 
-        fourth = player.listen_to_show(4, fast, "700 ms")
+        fourth = player.listen_to_show(4, fast, 700)
         wrong = (1, 1) if fourth[0] != (1, 1) else (1, 2)
         player.move_to(*wrong)
         keys.press("space")
@@ -364,6 +408,9 @@ def main():
             fail("the game ended with %d" % code)
 
         report_delays(player)
+        if recording_started is not None:
+            print("recording started at %.3f; cells lit at %s" % (
+                recording_started, ", ".join("%.3f" % t for t, _ in lit_at)))
         print_transcript(sys.stdout)
         if os.environ.get("BRINDEL_ORCA_TRANSCRIPT"):
             with open(os.environ["BRINDEL_ORCA_TRANSCRIPT"], "w") as out:
@@ -381,19 +428,16 @@ def main():
 
 
 def report_delays(player):
-    """Each step's utterance against the lighting of its cell: the i-th lit cell is the i-th step."""
+    """Each step's utterance against the lighting of its cell: the steps of a show are the
+    first cells lit after its turn was said. Each must be said before the next step lights."""
     lights = [t for t, _ in lit_at]
-    # Answers light cells too; a step is the last lighting at or before its utterance.
-    for speed, times in player.delays.items():
-        delays = []
-        for t in times:
-            before = [light for light in lights if light <= t]
-            if not before:
-                fail("a step was said before any cell lit")
-            delays.append((t - before[-1]) * 1000)
-        print("%s: lighting to speech %s ms" % (speed, ", ".join("%.0f" % d for d in delays)))
-        if max(delays) > 500:
-            fail("at %s a step was said %.0f ms after it lit" % (speed, max(delays)))
-
+    for step_ms, turn_said, times in player.shows:
+        steps_lit = [light for light in lights if light > turn_said][:len(times)]
+        if len(steps_lit) != len(times):
+            fail("a show of %d steps lit %d cells" % (len(times), len(steps_lit)))
+        delays = [(said_at - lit) * 1000 for said_at, lit in zip(times, steps_lit)]
+        print("steps lit %d ms: lighting to speech %s ms" % (step_ms, ", ".join("%.0f" % d for d in delays)))
+        if min(delays) < 0 or max(delays) >= step_ms:
+            fail("at %d ms a step was said %.0f ms after it lit" % (step_ms, max(delays, key=abs)))
 
 main()
