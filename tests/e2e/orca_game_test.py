@@ -305,13 +305,19 @@ def start_everything(tmp):
     else:
         orca_env = dict(os.environ, SPEECHD_CMD="/bin/false",
                         SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher"))
+    # Orca refuses to start while any process of the same user is named "orca", whatever its
+    # session (it asks pgrep): another test run, or a sanitizer build's run beside this one.
+    # This Orca has a session of its own, so its pgrep sees none.
+    shims = os.path.join(tmp, "shims")
+    os.mkdir(shims)
+    with open(os.path.join(shims, "pgrep"), "w") as pgrep:
+        pgrep.write("#!/bin/sh\nexit 1\n")
+    os.chmod(os.path.join(shims, "pgrep"), 0o755)
+    orca_env["PATH"] = shims + os.pathsep + orca_env.get("PATH", "")
     global orca_errors
     orca_errors = os.path.join(tmp, "orca.err")
     with open(orca_errors, "w") as errors:
-        # Orca refuses to start while a process named "orca" of the same user runs anywhere on
-        # the machine; run by the interpreter it is named "python3", so that neither this run
-        # nor another one on the machine stops the other.
-        children.append(subprocess.Popen([sys.executable, shutil.which("orca"), "--debug-file", os.ttyname(slave), "--user-prefs",
+        children.append(subprocess.Popen(["orca", "--debug-file", os.ttyname(slave), "--user-prefs",
                                           os.path.join(home, "orca")], env=orca_env,
                                          stdout=errors, stderr=subprocess.STDOUT))
     threading.Thread(target=read_orca, args=(master,), daemon=True).start()
