@@ -212,6 +212,7 @@ class Player:
         self.keys, self.window = keys, window
         self.frame = None  # (row, col) of the board's frame, as last said
         self.shows = []  # (ms a step is lit, when the turn was said, [when each step was said])
+        self.cells_said = 0  # the framed cell, said each time the board took the focus or it moved
 
     def key(self, *names):
         self.keys.press(*names)
@@ -232,6 +233,7 @@ class Player:
     def enter_board(self, keys):
         self.key(*keys)
         match, _ = hear(r"^Fila (\d), columna (\d)", "the framed cell as the board takes the focus")
+        self.cells_said += 1
         self.frame = (int(match.group(1)), int(match.group(2)))
 
     def move_to(self, row, col):
@@ -249,6 +251,7 @@ class Player:
             skip_what_was_said()
             self.key(key)
             match, _ = hear(r"^Fila (\d), columna (\d)", "the cell after %s" % key, limit=10)
+            self.cells_said += 1
             got = (int(match.group(1)), int(match.group(2)))
             if got != to:
                 fail("after %s from %r Orca said %r" % (key, self.frame, match.group(0)))
@@ -399,8 +402,10 @@ def main():
         hear(r"^Ha conseguido 4 movimientos !$", "the score", limit=10)
         hear(r"^PULSE  'JUGAR'$", "the prompt", limit=10)
 
-        # The box gave the keyboard back to nobody: no window manager does it.
+        # The box gave the keyboard back to nobody: no window manager does it. The board has
+        # the focus again, and its framed cell is said.
         keys.focus(window)
+        player.enter_board([])
         # From the board round to "Salir", which ends the game.
         for expected in [r"^Jugar", r"^Salir"]:
             keys.press("Tab")
@@ -413,6 +418,10 @@ def main():
         if code != 0:
             fail("the game ended with %d" % code)
 
+        # Each arrow said its new cell once, and no row was read: every cell said was awaited.
+        cells = [text for _, text in said if CELL.match(text)]
+        if len(cells) != player.cells_said:
+            fail("Orca said a framed cell %d times for %d moves and entries" % (len(cells), player.cells_said))
         report_delays(player)
         if recording_started is not None:
             print("recording started at %.3f; cells lit at %s" % (
