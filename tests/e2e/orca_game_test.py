@@ -10,6 +10,11 @@ long Orca takes to say it.
 
 usage: orca_game_test.py PROGRAM
 Prints the whole transcript. BRINDEL_ORCA_TRANSCRIPT=FILE also writes it there.
+
+BRINDEL_ORCA_SPEECH=1 plays the same game with real speech: speech-dispatcher with its espeak-ng
+module (Debian speech-dispatcher-espeak-ng) into a private PulseAudio's null sink. Orca speaks
+the whole game so. With no sound server at all, speech-dispatcher cannot open its output and
+Orca falls silent after its third utterance, whatever the program.
 """
 import ctypes
 import ctypes.util
@@ -432,6 +437,14 @@ def main():
                 print_transcript(out)
         print("PASS")
     finally:
+        # speech-dispatcher, started by Orca, leaves the session as a daemon of its own.
+        speechd_pid = os.path.join(tmp, "runtime", "speech-dispatcher", "pid", "speech-dispatcher.pid")
+        if os.path.exists(speechd_pid):
+            with open(speechd_pid) as f:
+                try:
+                    os.kill(int(f.read().strip()), 15)
+                except (ValueError, ProcessLookupError):
+                    pass
         for child in reversed(children):
             if child.poll() is None:
                 child.terminate()
