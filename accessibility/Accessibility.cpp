@@ -3,6 +3,7 @@
 #include "AccessibleBoard.h"
 #include "AccessibleControls.h"
 #include "AccessibleStatusBar.h"
+#include "Announcement.h"
 #include "PictureButton.h"
 #include "PictureGrid.h"
 #include "StatusBar.h"
@@ -22,6 +23,9 @@ QAccessibleInterface* ourWidgets(const QString& className, QObject* object)
         return new AccessiblePictureButton(static_cast<PictureButton*>(object));
     if (className == QLatin1String("TrackBar"))
         return new AccessibleTrackBar(static_cast<TrackBar*>(object));
+    // Spoken each time it is shown, without the focus moving.
+    if (className == QLatin1String("Announcement"))
+        return new QAccessibleWidget(static_cast<Announcement*>(object), QAccessible::Notification);
     // The failure box is an alert, so a screen reader reads it as it opens.
     if (className == QLatin1String("MessageDialog"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);

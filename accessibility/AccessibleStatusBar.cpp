@@ -66,15 +66,22 @@ StatusBar* AccessibleStatusBar::bar() const
     return static_cast<StatusBar*>(widget());
 }
 
+QList<QWidget*> AccessibleStatusBar::widgetsInside() const
+{
+    return bar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 int AccessibleStatusBar::childCount() const
 {
-    return bar()->panelCount();
+    return bar()->panelCount() + widgetsInside().size();
 }
 
 QAccessibleInterface* AccessibleStatusBar::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
+    if (index >= bar()->panelCount())
+        return QAccessible::queryAccessibleInterface(widgetsInside().at(index - bar()->panelCount()));
     if (panelIds_.size() <= static_cast<std::size_t>(index))
         panelIds_.resize(index + 1, 0);
     QAccessible::Id& id = panelIds_[index];
@@ -86,7 +93,13 @@ QAccessibleInterface* AccessibleStatusBar::child(int index) const
 
 int AccessibleStatusBar::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (!child || child->parent() != this || child->role() != QAccessible::StaticText)
+    if (!child)
+        return -1;
+    if (QWidget* inside = qobject_cast<QWidget*>(child->object())) {
+        const int at = widgetsInside().indexOf(inside);
+        return at < 0 ? -1 : bar()->panelCount() + at;
+    }
+    if (child->parent() != this || child->role() != QAccessible::StaticText)
         return -1;
     return static_cast<const AccessibleStatusPanel*>(child)->index();
 }
@@ -94,7 +107,7 @@ int AccessibleStatusBar::indexOfChild(const QAccessibleInterface* child) const
 QAccessibleInterface* AccessibleStatusBar::childAt(int x, int y) const
 {
     const QPoint local = bar()->mapFromGlobal(QPoint(x, y));
-    for (int i = 0; i < childCount(); ++i)
+    for (int i = 0; i < bar()->panelCount(); ++i)
         if (bar()->panelRect(i).contains(local))
             return child(i);
     return nullptr;

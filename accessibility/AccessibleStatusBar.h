@@ -7,7 +7,8 @@
 class StatusBar;
 
 // The status bar with one static text per panel, named by the panel's text, owner-drawn
-// panels included (their owner keeps there the text it draws).
+// panels included (their owner keeps there the text it draws); after the panels, the widgets
+// placed inside the bar.
 class AccessibleStatusBar : public QAccessibleWidget {
 public:
     explicit AccessibleStatusBar(StatusBar* bar);
@@ -21,5 +22,7 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override;
 
 private:
+    QList<QWidget*> widgetsInside() const;
+
     mutable std::vector<QAccessible::Id> panelIds_;
 };

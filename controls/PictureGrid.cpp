@@ -54,7 +54,7 @@ void PictureGrid::setFocusCell(QPoint cell)
     update(cellRect(before));
     update(cellRect(cell));
     if (hasFocus())
-        announceChildChange(this, indexOf(cell.x(), cell.y()), QAccessible::Focus);
+        emit focusCellChanged(cell);
 }
 
 void PictureGrid::clickCell(int col, int row)
@@ -215,8 +215,8 @@ void PictureGrid::focusInEvent(QFocusEvent* event)
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         keyboardUsed_ = true;
     update(cellRect(focusCell_));
-    announceChildChange(this, indexOf(focusCell_.x(), focusCell_.y()), QAccessible::Focus);
     QFrame::focusInEvent(event);
+    emit focusCellChanged(focusCell_);
 }
 
 void PictureGrid::focusOutEvent(QFocusEvent* event)

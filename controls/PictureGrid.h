@@ -58,6 +58,9 @@ signals:
     // middle keep nothing: their release is reported where it lands on the cells, whatever
     // was pressed.
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The frame is on (col, row) of a board that has the focus: it just took it, or the
+    // frame moved.
+    void focusCellChanged(QPoint cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "TForm1.h"
 
 #include "Accessibility.h"
+#include "Announcer.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "Fonts.h"
@@ -16,6 +17,9 @@ TForm1::TForm1(QWidget* parent)
     installAccessibility();
     setupUi(this);
     applySettings();
+    // What the mouse player sees, a screen reader's user hears.
+    announcer_ = new Announcer(Bar);
+    announcer_->followBoard(Grid);
     wireHandlers();
     // A fault while creating is shown; the window is still created and shown.
     try {

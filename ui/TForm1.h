@@ -5,8 +5,12 @@
 
 #include <QWidget>
 
-#include <memory>
+#include <QPoint>
 
+#include <memory>
+#include <optional>
+
+class Announcer;
 class Application;
 class Canvas;
 
@@ -63,6 +67,11 @@ protected:
 
 private:
     static Application& application();
+    void announceTurn(const QString& before);
     void applySettings();
     void wireHandlers();
+
+    Announcer* announcer_ = nullptr; // owned by the status bar
+    // The cell lit since the last repaint of the board, said once the board shows it.
+    std::optional<QPoint> justLit_;
 };

@@ -1,12 +1,14 @@
 // The Qt side of the window that the rules act on, and the two handlers that enter them.
 #include "TForm1.h"
 
+#include "Announcer.h"
 #include "Application.h"
 #include "Beep.h"
 #include "MachineTurn.h"
 #include "MessageBox.h"
 #include "MessageLoop.h"
 #include "PlayerTurn.h"
+#include "SpokenWords.h"
 
 void TForm1::BJugarClick(QObject*)
 {
@@ -27,23 +29,49 @@ std::string TForm1::cellMark(int col, int row) const
 void TForm1::setCellMark(int col, int row, const std::string& mark)
 {
     Grid->setCell(col, row, QString::fromStdString(mark));
+    if (!mark.empty())
+        justLit_ = QPoint(col, row);
 }
 
 void TForm1::repaintBoard()
 {
     Grid->repaintNow();
+    // A step of the show is said as it shows; the player's own answers are said by their count.
+    if (justLit_ && TurnoMaquina && !EnEspera)
+        announcer_->announce(spokenStep(justLit_->x(), justLit_->y(), pausaDePaso(speed())));
+    justLit_.reset();
 }
 
 void TForm1::repaintStatusBar()
 {
+    const QString before = Bar->panelText(1);
     // The drawn panel keeps its text too, for those who read rather than look.
     Bar->setPanelText(1, turnIndicatorText());
     Bar->repaintNow();
+    announceTurn(before);
+}
+
+void TForm1::announceTurn(const QString& before)
+{
+    const QString now = Bar->panelText(1);
+    if (now == before)
+        return;
+    if (EnEspera)
+        announcer_->announce(now);
+    else
+        announcer_->announce(TurnoMaquina ? spokenMachineTurn() : spokenPlayerTurn());
 }
 
 void TForm1::setStatusLine(const std::string& text)
 {
     Bar->setPanelText(0, QString::fromStdString(text));
+    // During the show the counts only follow the steps, which are said themselves.
+    if (TurnoMaquina)
+        return;
+    if (EnEspera)
+        announcer_->announce(QString::fromStdString(text));
+    else
+        announcer_->announce(spokenAnswer(MovJugador, MovMaquina));
 }
 
 int TForm1::speed() const

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QWidget>
+
+// One announcement: a notification to a screen reader, which speaks its text each time it is
+// shown. It has no size, paints nothing and lets every click through.
+class Announcement : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Announcement(QWidget* parent);
+
+    // Hidden and shown again with the new text: the showing is what a screen reader speaks.
+    void say(const QString& text);
+};

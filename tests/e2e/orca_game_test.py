@@ -1,0 +1,471 @@
+#!/usr/bin/python3
+"""A whole game played by ear: Orca on the accessibility bus, real X keys, no look at the tree.
+
+Run inside its own D-Bus session (dbus-run-session). Starts the accessibility bus, Xvfb, Orca
+with a fresh profile and no synthesizer, and the game. Every answer is decided from what Orca
+said (its debug output has a line "SPEECH OUTPUT: '...'" per utterance): two rounds at the
+slowest speed, one at the fastest, then a wrong answer, the failure box, the score, OK and
+"Salir". The only thing read from the accessibility bus is when a cell lights, to measure how
+long Orca takes to say it.
+
+usage: orca_game_test.py PROGRAM
+Prints the whole transcript. BRINDEL_ORCA_TRANSCRIPT=FILE also writes it there.
+
+BRINDEL_ORCA_SPEECH=1 plays the same game with real speech: speech-dispatcher with its espeak-ng
+module (Debian speech-dispatcher-espeak-ng) into a private PulseAudio's null sink. Orca speaks
+the whole game so. With no sound server at all, speech-dispatcher cannot open its output and
+Orca falls silent after its third utterance, whatever the program.
+"""
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+PROGRAM = sys.argv[1]
+children = []
+said = []  # (monotonic time, utterance), in the order Orca said them
+said_lock = threading.Condition()
+lit_at = []  # (monotonic time, cell name) when a cell's name says it is lit
+heard_from = 0  # index in `said` of the first utterance not yet consumed
+
+
+orca_errors = None
+recording_started = None
+
+
+def fail(message):
+    print("FAIL:", message, file=sys.stderr)
+    if orca_errors and os.path.exists(orca_errors):
+        with open(orca_errors) as errors:
+            print("Orca's own output:", errors.read()[-3000:], file=sys.stderr)
+    print_transcript(sys.stderr)
+    sys.exit(1)
+
+
+def print_transcript(out):
+    start = said[0][0] if said else 0
+    for t, text in said:
+        print("%8.3f  %s" % (t - start, text), file=out)
+
+
+def pump():
+    while GLib.MainContext.default().iteration(False):
+        pass
+
+
+def wait_until(what, condition, limit=30.0):
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        pump()
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.01)
+    fail("timed out waiting for " + what)
+
+
+# --- Orca's voice -------------------------------------------------------------------------
+
+# The utterance, then its voice: "SPEECH OUTPUT: 'Salir push button.' {'established': ...}".
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\}\s*)?$")
+
+
+def read_orca(master):
+    """Orca writes its debug file line by line to a pseudo-terminal: each line as it is said."""
+    pending = b""
+    while True:
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            return
+        if not chunk:
+            return
+        pending += chunk
+        *lines, pending = pending.split(b"\n")
+        now = time.monotonic()
+        for line in lines:
+            if os.environ.get("BRINDEL_ORCA_RAW") and b"SPEECH" in line:
+                print(repr(line), file=sys.stderr)
+            # A terminal ends its lines with a carriage return too.
+            match = SPEECH.search(line.decode("utf-8", "replace").rstrip("\r"))
+            if match:
+                with said_lock:
+                    said.append((now, match.group(1)))
+                    said_lock.notify_all()
+
+
+def hear(pattern, what, limit=20.0):
+    """The first utterance from now on that matches pattern (a regex); those before it are passed."""
+    heard = try_hear(pattern, limit)
+    if not heard:
+        fail("Orca never said %s (/%s/)" % (what, pattern))
+    return heard
+
+
+def try_hear(pattern, limit):
+    global heard_from
+    regex = re.compile(pattern)
+    end = time.monotonic() + limit
+    while True:
+        with said_lock:
+            while heard_from < len(said):
+                t, text = said[heard_from]
+                heard_from += 1
+                # Orca ends what it says with a full stop of its own.
+                match = regex.search(text[:-1] if text.endswith(".") else text)
+                if match:
+                    return match, t
+        if time.monotonic() > end:
+            return None
+        pump()
+        time.sleep(0.01)
+
+
+def skip_what_was_said():
+    global heard_from
+    with said_lock:
+        heard_from = len(said)
+
+
+# --- X keys -------------------------------------------------------------------------------
+
+class XKeys:
+    def __init__(self, display_name):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                      ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                      ctypes.POINTER(ctypes.c_uint)]
+        self.x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        self.x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        # A window not mapped yet refuses the focus; that is no reason to end the test.
+        self.ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        self.x.XSetErrorHandler(self.ignore_errors)
+        self.display = self.x.XOpenDisplay(display_name.encode())
+        if not self.display:
+            fail("cannot open display " + display_name)
+
+    def window_named(self, name):
+        root = self.x.XDefaultRootWindow(self.display)
+        parent, root_out = ctypes.c_ulong(), ctypes.c_ulong()
+        kids, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.display, root, ctypes.byref(root_out), ctypes.byref(parent),
+                                 ctypes.byref(kids), ctypes.byref(count)):
+            return None
+        found = None
+        for i in range(count.value):
+            title = ctypes.c_char_p()
+            if self.x.XFetchName(self.display, kids[i], ctypes.byref(title)) and title.value:
+                if title.value.decode("utf-8", "replace") == name:
+                    found = kids[i]
+                self.x.XFree(title)
+        if kids:
+            self.x.XFree(kids)
+        return found
+
+    def focus(self, window):
+        # No window manager: the game gets the keyboard only when it is given it.
+        self.x.XSetInputFocus(self.display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
+        self.x.XSync(self.display, 0)
+
+    def press(self, *names):
+        """Holds each key in turn (modifiers first), then lets them go in reverse."""
+        codes = [self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(n.encode())) for n in names]
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x.XSync(self.display, 0)
+
+
+# --- The game by ear ----------------------------------------------------------------------
+
+CELL = re.compile(r"^Fila (\d), columna (\d)")
+
+
+def on_name_change(event):
+    name = event.source.get_name() if event.source else ""
+    if name and name.endswith(", encendida") and event.source.get_role_name() == "table cell":
+        lit_at.append((time.monotonic(), name))
+
+
+class Player:
+    def __init__(self, keys, window):
+        self.keys, self.window = keys, window
+        self.frame = None  # (row, col) of the board's frame, as last said
+        self.shows = []  # (ms a step is lit, when the turn was said, [when each step was said])
+        self.cells_said = 0  # the framed cell, said each time the board took the focus or it moved
+
+    def key(self, *names):
+        self.keys.press(*names)
+
+    def listen_to_show(self, steps, step_pattern, step_ms):
+        """The machine's turn by ear: its announcement, `steps` cells, then the player's turn."""
+        _, turn_said = hear(r"^Máquina$", "the machine's turn")
+        sequence, times = [], []
+        self.shows.append((step_ms, turn_said, times))
+        for i in range(steps):
+            match, t = hear(step_pattern, "step %d of %d" % (i + 1, steps), limit=10)
+            sequence.append((int(match.group(1)), int(match.group(2))))
+            times.append(t)
+        hear(r"^Te toca$", "the player's turn", limit=10)
+        # A step said that the show did not light would be a fault of its own.
+        return sequence
+
+    def enter_board(self, keys):
+        self.key(*keys)
+        match, _ = hear(r"^Fila (\d), columna (\d)", "the framed cell as the board takes the focus")
+        self.cells_said += 1
+        self.frame = (int(match.group(1)), int(match.group(2)))
+
+    def move_to(self, row, col):
+        """Arrows one at a time; each must be answered by exactly the new cell."""
+        while self.frame != (row, col):
+            r, c = self.frame
+            if c < col:
+                key, to = "Right", (r, c + 1)
+            elif c > col:
+                key, to = "Left", (r, c - 1)
+            elif r < row:
+                key, to = "Down", (r + 1, c)
+            else:
+                key, to = "Up", (r - 1, c)
+            skip_what_was_said()
+            self.key(key)
+            match, _ = hear(r"^Fila (\d), columna (\d)", "the cell after %s" % key, limit=10)
+            self.cells_said += 1
+            got = (int(match.group(1)), int(match.group(2)))
+            if got != to:
+                fail("after %s from %r Orca said %r" % (key, self.frame, match.group(0)))
+            self.frame = got
+
+    def answer(self, row, col, count, of):
+        self.move_to(row, col)
+        self.key("space")
+        hear(r"^%d de %d$" % (count, of), "the answer %d of %d taken" % (count, of), limit=10)
+
+
+def start_everything(tmp):
+    runtime = os.path.join(tmp, "runtime")
+    os.mkdir(runtime, 0o700)
+    home = os.path.join(tmp, "home")
+    for sub in ["", ".config", ".local/share", ".cache", "orca"]:
+        os.makedirs(os.path.join(home, sub), exist_ok=True)
+    os.environ.update(XDG_RUNTIME_DIR=runtime, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                      XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                      GSETTINGS_BACKEND="memory")
+    children.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    wait_until("the accessibility bus", lambda: session.call_sync(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        GLib.Variant("(s)", ("org.a11y.Bus",)), None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0])
+
+    read_fd, write_fd = os.pipe()
+    children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"], pass_fds=[write_fd],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = ":" + f.readline().strip()
+    os.environ.update(DISPLAY=display)
+    os.environ.pop("WAYLAND_DISPLAY", None)
+
+    # Orca with no synthesizer: it logs every utterance and goes on. BRINDEL_ORCA_SPEECH=1 gives
+    # it speech-dispatcher and a private PulseAudio with a null sink instead, recorded into
+    # BRINDEL_ORCA_RECORDING when that is set.
+    master, slave = os.openpty()
+    if os.environ.get("BRINDEL_ORCA_SPEECH"):
+        orca_env = dict(os.environ)
+        children.append(subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                          "--load=module-null-sink sink_name=null",
+                                          "--load=module-native-protocol-unix", "--use-pid-file=no"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until("the sound server", lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
+        if os.environ.get("BRINDEL_ORCA_RECORDING"):
+            global recording_started
+            recording = open(os.environ["BRINDEL_ORCA_RECORDING"], "wb")
+            children.append(subprocess.Popen(["parec", "-d", "null.monitor", "--format=s16le", "--rate=22050",
+                                              "--channels=1", "--latency-msec=10"], stdout=recording))
+            recording_started = time.monotonic()
+    else:
+        orca_env = dict(os.environ, SPEECHD_CMD="/bin/false",
+                        SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher"))
+    # Orca refuses to start while any process of the same user is named "orca", whatever its
+    # session (it asks pgrep): another test run, or a sanitizer build's run beside this one.
+    # This Orca has a session of its own, so its pgrep sees none.
+    shims = os.path.join(tmp, "shims")
+    os.mkdir(shims)
+    with open(os.path.join(shims, "pgrep"), "w") as pgrep:
+        pgrep.write("#!/bin/sh\nexit 1\n")
+    os.chmod(os.path.join(shims, "pgrep"), 0o755)
+    orca_env["PATH"] = shims + os.pathsep + orca_env.get("PATH", "")
+    global orca_errors
+    orca_errors = os.path.join(tmp, "orca.err")
+    with open(orca_errors, "w") as errors:
+        children.append(subprocess.Popen(["orca", "--debug-file", os.ttyname(slave), "--user-prefs",
+                                          os.path.join(home, "orca")], env=orca_env,
+                                         stdout=errors, stderr=subprocess.STDOUT))
+    threading.Thread(target=read_orca, args=(master,), daemon=True).start()
+    hear(r"Screen reader on", "that it is on", limit=60)
+
+    Atspi.init()
+    listener = Atspi.EventListener.new(on_name_change)
+    listener.register("object:property-change:accessible-name")
+
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", CANBERRA_DRIVER="pulse",
+               PULSE_SERVER="unix:/nonexistent/brindel-test-has-no-sound-server")
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # Orca turns the bridge on
+    game = subprocess.Popen([PROGRAM], env=env)
+    children.append(game)
+    return display, game, listener
+
+
+def main():
+    tmp = tempfile.mkdtemp(prefix="brindel-orca-")
+    try:
+        display, game, _listener = start_everything(tmp)
+        keys = XKeys(display)
+        window = wait_until("the game's window", lambda: keys.window_named("El  Brindel "))
+        # The window's first focus is "Jugar"; Orca says so once the window has the keyboard,
+        # which it can take only once it is mapped.
+        end = time.monotonic() + 30
+        while not try_hear(r"^Jugar", 0.5):
+            if time.monotonic() > end:
+                fail("Orca never said the first control, Jugar")
+            keys.focus(window)
+        player = Player(keys, window)
+
+        # The slowest speed: the slider is two Tabs on, and the Left arrow moves it down.
+        keys.press("Tab")
+        hear(r"^Salir", "Salir")
+        keys.press("Tab")
+        hear(r"^Velocidad", "the speed control")
+        keys.press("Left")
+        keys.press("Left")
+        keys.press("Shift_L", "Tab")
+        hear(r"^Salir", "Salir")
+        keys.press("Shift_L", "Tab")
+        hear(r"^Jugar", "Jugar")
+
+        slow = r"^Fila (\d) columna (\d)$"
+        fast = r"^(\d) (\d)$"
+        keys.press("space")
+        first = player.listen_to_show(1, slow, 2000)
+        # From "Jugar", backwards round the chain to the board.
+        player.enter_board(["Shift_L", "Tab"])
+        player.answer(*first[0], 1, 1)
+
+        second = player.listen_to_show(2, slow, 2000)
+        if second[0] != first[0]:
+            fail("the second show began at %r, the first was %r" % (second[0], first[0]))
+        player.answer(*second[0], 1, 2)
+        # The fastest speed for the next show: round the chain to the slider and back.
+        for expected in [r"^Jugar", r"^Salir", r"^Velocidad"]:
+            keys.press("Tab")
+            hear(expected, expected)
+        keys.press("Right")
+        keys.press("Right")
+        player.enter_board(["Tab"])
+        player.answer(*second[1], 2, 2)
+
+        third = player.listen_to_show(3, fast, 700)
+        if third[:2] != second:
+            fail("the third show %r does not repeat %r" % (third, second))
+        for i, (row, col) in enumerate(third):
+            player.answer(row, col, i + 1, 3)
+
+        fourth = player.listen_to_show(4, fast, 700)
+        wrong = (1, 1) if fourth[0] != (1, 1) else (1, 2)
+        player.move_to(*wrong)
+        keys.press("space")
+        hear(r"Has fallado!!!", "the failure box", limit=10)
+        hear(r"OK push button", "the box's button", limit=10)
+        keys.press("Return")
+        hear(r"^Ha conseguido 4 movimientos !$", "the score", limit=10)
+        hear(r"^PULSE  'JUGAR'$", "the prompt", limit=10)
+
+        # The box gave the keyboard back to nobody: no window manager does it. The board has
+        # the focus again, and its framed cell is said.
+        keys.focus(window)
+        player.enter_board([])
+        # From the board round to "Salir", which ends the game.
+        for expected in [r"^Jugar", r"^Salir"]:
+            keys.press("Tab")
+            hear(expected, expected)
+        keys.press("space")
+        try:
+            code = game.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("Salir did not end the game")
+        if code != 0:
+            fail("the game ended with %d" % code)
+
+        # Each arrow said its new cell once, and no row was read: every cell said was awaited.
+        cells = [text for _, text in said if CELL.match(text)]
+        if len(cells) != player.cells_said:
+            fail("Orca said a framed cell %d times for %d moves and entries" % (len(cells), player.cells_said))
+        report_delays(player)
+        if recording_started is not None:
+            print("recording started at %.3f; cells lit at %s" % (
+                recording_started, ", ".join("%.3f" % t for t, _ in lit_at)))
+        print_transcript(sys.stdout)
+        if os.environ.get("BRINDEL_ORCA_TRANSCRIPT"):
+            with open(os.environ["BRINDEL_ORCA_TRANSCRIPT"], "w") as out:
+                print_transcript(out)
+        print("PASS")
+    finally:
+        # speech-dispatcher, started by Orca, leaves the session as a daemon of its own.
+        speechd_pid = os.path.join(tmp, "runtime", "speech-dispatcher", "pid", "speech-dispatcher.pid")
+        if os.path.exists(speechd_pid):
+            with open(speechd_pid) as f:
+                try:
+                    os.kill(int(f.read().strip()), 15)
+                except (ValueError, ProcessLookupError):
+                    pass
+        for child in reversed(children):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def report_delays(player):
+    """Each step's utterance against the lighting of its cell: the steps of a show are the
+    first cells lit after its turn was said. Each must be said before the next step lights."""
+    lights = [t for t, _ in lit_at]
+    for step_ms, turn_said, times in player.shows:
+        steps_lit = [light for light in lights if light > turn_said][:len(times)]
+        if len(steps_lit) != len(times):
+            fail("a show of %d steps lit %d cells" % (len(times), len(steps_lit)))
+        delays = [(said_at - lit) * 1000 for said_at, lit in zip(times, steps_lit)]
+        print("steps lit %d ms: lighting to speech %s ms" % (step_ms, ", ".join("%.0f" % d for d in delays)))
+        if min(delays) < 0 or max(delays) >= step_ms:
+            fail("at %d ms a step was said %.0f ms after it lit" % (step_ms, max(delays, key=abs)))
+
+main()

@@ -1,0 +1,124 @@
+#include "Announcement.h"
+#include "ModalBoxProbe.h"
+#include "TForm1.h"
+
+#include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtTest>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <memory>
+
+namespace {
+
+// What a screen reader would speak: the text of each notification as it is shown.
+QStringList spoken;
+
+void listen(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::ObjectShow)
+        return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface && iface->role() == QAccessible::Notification)
+        spoken << iface->text(QAccessible::Name);
+}
+
+QString cellWords(int col, int row)
+{
+    return QStringLiteral("%1 %2").arg(row + 1).arg(col + 1);
+}
+
+} // namespace
+
+class AnnouncementsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // As if a screen reader had turned the bridge on.
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        QAccessible::installUpdateHandler(listen);
+    }
+
+    void init()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        spoken.clear();
+    }
+    void cleanup() { form.reset(); }
+
+    void aShowIsSaidAsItsTurnItsStepAndThePlayersTurn()
+    {
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        QCOMPARE(spoken, QStringList({"Máquina", cellWords(form->SecCol[0], form->SecFila[0]), "Te toca"}));
+    }
+
+    void aFailureIsSaidAsTheScoreThenThePrompt()
+    {
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        spoken.clear();
+        // Any cell but the step's is wrong.
+        const int col = (form->SecCol[0] + 1) % 4, row = form->SecFila[0];
+        SeenBox seen;
+        readNextBoxThenPress(seen, Qt::Key_Return);
+        form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, col * 80 + 40, row * 80 + 40);
+        QVERIFY(seen.shown);
+        QCOMPARE(spoken, QStringList({"Ha conseguido 1 movimientos !", "PULSE  'JUGAR'"}));
+    }
+
+    void aCorrectAnswerIsSaidAsItsCount()
+    {
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        spoken.clear();
+        const int col = form->SecCol[0], row = form->SecFila[0];
+        // The answer completes the repetition: the next show, two steps, follows inside the call.
+        form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, col * 80 + 40, row * 80 + 40);
+        QCOMPARE(spoken, QStringList({"1 de 1", "Máquina", cellWords(form->SecCol[0], form->SecFila[0]),
+                                      cellWords(form->SecCol[1], form->SecFila[1]), "Te toca"}));
+    }
+
+    void theFramedCellIsSaidWhenTheBoardTakesTheFocusAndAtEveryMove()
+    {
+        form->Grid->setFocus(Qt::TabFocusReason);
+        QCOMPARE(spoken, QStringList({"Fila 1, columna 1"}));
+        // Left and Up at the corner move nothing and say nothing.
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left})
+            QTest::keyClick(form->Grid, key);
+        QCOMPARE(spoken, QStringList({"Fila 1, columna 1", "Fila 1, columna 2", "Fila 2, columna 2",
+                                      "Fila 3, columna 2", "Fila 3, columna 1"}));
+    }
+
+    void announcementsAreHeardInTheStatusBarAndNeverSeen()
+    {
+        const QImage before = form->grab().toImage();
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->Bar);
+        const QList<Announcement*> announcements = form->Bar->findChildren<Announcement*>();
+        QVERIFY(!announcements.isEmpty());
+        for (Announcement* announcement : announcements)
+            announcement->say(QStringLiteral("Ha conseguido 39 movimientos !"));
+        QCOMPARE(form->grab().toImage(), before);
+        // After the two panels, which keep their places for those who read them.
+        QCOMPARE(bar->childCount(), 2 + announcements.size());
+        QCOMPARE(bar->child(0)->role(), QAccessible::StaticText);
+        QCOMPARE(bar->child(1)->role(), QAccessible::StaticText);
+        for (int i = 2; i < bar->childCount(); ++i) {
+            QCOMPARE(bar->child(i)->role(), QAccessible::Notification);
+            QCOMPARE(bar->child(i)->text(QAccessible::Name), QStringLiteral("Ha conseguido 39 movimientos !"));
+            QCOMPARE(bar->indexOfChild(bar->child(i)), i);
+            QCOMPARE(bar->child(i)->parent()->object(), form->Bar);
+        }
+    }
+
+private:
+    std::unique_ptr<TForm1> form;
+};
+
+QTEST_MAIN(AnnouncementsTest)
+#include "AnnouncementsTest.moc"
