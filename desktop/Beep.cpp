@@ -3,40 +3,74 @@
 #include <QApplication>
 
 #ifdef BRINDEL_WITH_CANBERRA
+#include "SoundStarter.h"
+
 #include <canberra.h>
 
-#include <memory>
+#include <string>
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(ca_context* context) const { ca_context_destroy(context); }
+// The sound theme through libcanberra. Its calls wait for the sound server's answers, for up
+// to half a minute when the server has stopped answering, so they run on the starter's thread.
+class ThemeSounds : public SoundStarter::Player {
+public:
+    explicit ThemeSounds(std::string applicationName) : applicationName_(std::move(applicationName)) {}
+    ~ThemeSounds() override
+    {
+        if (context_)
+            ca_context_destroy(context_);
+    }
+
+    bool prepare() override { return context() && ca_context_open(context_) == CA_SUCCESS; }
+
+    bool play(const std::string& eventId) override
+    {
+        return context()
+            && ca_context_play(context_, 0, CA_PROP_EVENT_ID, eventId.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr)
+            == CA_SUCCESS;
+    }
+
+private:
+    ca_context* context()
+    {
+        if (!context_ && ca_context_create(&context_) == CA_SUCCESS)
+            ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, applicationName_.c_str(), nullptr);
+        return context_;
+    }
+
+    const std::string applicationName_;
+    ca_context* context_ = nullptr;
 };
 
-// One context for the program's life: it holds the connection to the sound
-// server, made on the first sound.
-ca_context* soundContext()
+// One connection to the sound server for the program's life, made in the background.
+SoundStarter& themeSounds()
 {
-    static const std::unique_ptr<ca_context, ContextDeleter> context = [] {
-        ca_context* made = nullptr;
-        if (ca_context_create(&made) != CA_SUCCESS)
-            return std::unique_ptr<ca_context, ContextDeleter>();
-        ca_context_change_props(made, CA_PROP_APPLICATION_NAME, qUtf8Printable(QApplication::applicationName()),
-                                nullptr);
-        return std::unique_ptr<ca_context, ContextDeleter>(made);
-    }();
-    return context.get();
+    // The bell comes before a modal box, which must not wait for it: 50 ms is more than a
+    // working server takes to start a sound, and little enough to pass unnoticed. A server
+    // that timed out would cost its full timeout again at the next call, on the starter's
+    // thread, so it is left alone for a minute.
+    static SoundStarter starter(std::make_unique<ThemeSounds>(QApplication::applicationName().toStdString()),
+                                SoundStarter::Limits{std::chrono::milliseconds(50), std::chrono::minutes(1)});
+    return starter;
 }
 
 } // namespace
 
+void prepareBell()
+{
+    themeSounds();
+}
+
 bool playThemeSound(const char* eventId)
 {
-    ca_context* context = soundContext();
-    return context
-        && ca_context_play(context, 0, CA_PROP_EVENT_ID, eventId, CA_PROP_MEDIA_ROLE, "event", nullptr) == CA_SUCCESS;
+    return themeSounds().play(eventId);
 }
 #else
+void prepareBell()
+{
+}
+
 bool playThemeSound(const char*)
 {
     // Built without a sound-theme player: only the bell below can sound.
@@ -46,8 +80,8 @@ bool playThemeSound(const char*)
 
 void beep()
 {
-    // Many desktops mute the X bell, and under Wayland there is none: it is
-    // only the stand-in for a sound that could not be played.
+    // Many desktops mute the X bell, and under Wayland there is none: it is only the
+    // stand-in for a sound that could not be started.
     if (!playThemeSound("bell"))
         QApplication::beep();
 }
