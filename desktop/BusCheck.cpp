@@ -348,7 +348,7 @@ BusAddresses chooseBuses(const BusAddresses& given, const BusSurroundings& aroun
     return chosen;
 }
 
-void settleBuses()
+bool settleBuses()
 {
     const BusAddresses given{environment("DBUS_SESSION_BUS_ADDRESS"), environment("AT_SPI_BUS_ADDRESS")};
     BusSurroundings around;
@@ -367,10 +367,11 @@ void settleBuses()
 
     const BusAddresses chosen = chooseBuses(given, around);
     if (chosen == given)
-        return;
+        return chosen.accessibility.has_value();
     if (given.session && chosen.session != given.session)
         std::fprintf(stderr, "brindel: el bus de sesión no responde; se juega sin él%s\n",
                      chosen.accessibility ? ", con el bus de accesibilidad del escritorio" : "");
     setEnvironment("DBUS_SESSION_BUS_ADDRESS", chosen.session);
     setEnvironment("AT_SPI_BUS_ADDRESS", chosen.accessibility);
+    return chosen.accessibility.has_value();
 }

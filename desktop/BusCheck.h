@@ -44,5 +44,6 @@ extern const char* const kNoBus;
 BusAddresses chooseBuses(const BusAddresses& given, const BusSurroundings& around);
 
 // Reads the environment, chooses as above and writes the choice back. Call before the
-// application object exists: Qt reads these once, at its first use of a bus.
-void settleBuses();
+// application object exists: Qt reads these once, at its first use of a bus. True when the
+// accessibility bus is now named outright.
+bool settleBuses();

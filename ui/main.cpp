@@ -1,3 +1,4 @@
+#include "AccessibilityBridge.h"
 #include "Application.h"
 #include "BusCheck.h"
 #include "Startup.h"
@@ -5,7 +6,9 @@
 int main(int argc, char* argv[])
 {
     // Before the application object: Qt looks for its buses once, and waits for their answer.
-    settleBuses();
+    const bool accessibilityBusNamed = settleBuses();
     Application app(argc, argv);
+    if (accessibilityBusNamed)
+        wakeAccessibilityBridge();
     return runGuarded(app, [&app] { createAndRun(app); });
 }

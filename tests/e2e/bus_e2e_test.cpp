@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 
 using namespace brindel::e2e;
 using namespace std::chrono_literals;
@@ -59,6 +61,77 @@ TEST(SessionBus, aBusThatNeverAnswersHoldsTheWindowBackForAMomentOnly)
 TEST(SessionBus, withoutAnyBusTheGamePlaysAndEndsCleanly)
 {
     GameSession session = withoutABus();
+    EXPECT_EQ(playAndLeave(session), std::optional<int>(0));
+    expectNoSanitizerReport(session.game().output());
+}
+
+// A session bus of the test's own, in a fresh folder, for the test's life.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        std::string folder = "/tmp/brindel-bus-XXXXXX";
+        if (!mkdtemp(folder.data()))
+            throw std::runtime_error("cannot make a folder for the bus");
+        m_folder = folder;
+        m_daemon = std::make_unique<Process>(
+            "dbus-daemon", std::vector<std::string>{"--session", "--nofork", "--nopidfile", "--print-address",
+                                                    "--address=unix:path=" + m_folder + "/bus"});
+        if (!XDisplay::waitUntil([this] { return m_daemon->output().find("unix:path=") != std::string::npos; }, 20s))
+            throw std::runtime_error("the bus did not start:\n" + m_daemon->output());
+    }
+    ~PrivateBus()
+    {
+        m_daemon->terminate();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+    std::string address() const { return "unix:path=" + m_folder + "/bus"; }
+    std::string folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+    std::unique_ptr<Process> m_daemon;
+};
+
+// The names of the applications a screen reader finds on the accessibility bus.
+std::string applicationsOn(const std::string& accessibilityBus, const std::string& sessionBus)
+{
+    Process reader("/usr/bin/python3",
+                   {"-c", "import gi; gi.require_version('Atspi', '2.0'); from gi.repository import Atspi\n"
+                          "d = Atspi.get_desktop(0)\n"
+                          "print([d.get_child_at_index(i).get_name() for i in range(d.get_child_count())])"},
+                   {{"AT_SPI_BUS_ADDRESS", accessibilityBus}, {"DBUS_SESSION_BUS_ADDRESS", sessionBus}});
+    reader.waitExit(10s);
+    return reader.output();
+}
+
+TEST(SessionBus, withASilentSessionBusAScreenReaderStillFindsTheGameOnTheDesktopsAccessibilityBus)
+{
+    SilentServer silent;
+    // The desktop's own session bus, which the game is not told of, and its accessibility bus,
+    // published on the display's root window before the game starts.
+    PrivateBus desktop;
+    GameSession session("sh",
+                        {"-c",
+                         "DBUS_SESSION_BUS_ADDRESS=\"$1\" /usr/libexec/at-spi-bus-launcher --launch-immediately &\n"
+                         "until xprop -root AT_SPI_BUS | grep -q ' = '; do sleep 0.05; done\n"
+                         "exec \"$0\"",
+                         BRINDEL_PATH, desktop.address()},
+                        false,
+                        {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silent.path()},
+                         {"AT_SPI_BUS_ADDRESS", ""},
+                         {"XDG_RUNTIME_DIR", desktop.folder()}});
+    std::string published = session.x().text(session.x().root(), "AT_SPI_BUS");
+    ASSERT_FALSE(published.empty());
+    std::string found;
+    EXPECT_TRUE(XDisplay::waitUntil(
+        [&] {
+            found = applicationsOn(published, desktop.address());
+            return found.find("'Brindel'") != std::string::npos;
+        },
+        20s, 200ms))
+        << found << session.game().output();
     EXPECT_EQ(playAndLeave(session), std::optional<int>(0));
     expectNoSanitizerReport(session.game().output());
 }
