@@ -22,7 +22,15 @@ public:
             ca_context_destroy(context_);
     }
 
-    bool prepare() override { return context() && ca_context_open(context_) == CA_SUCCESS; }
+    // Connects, and has the server keep the bell: a cached sound starts in one round trip to
+    // the server, where an uncached one is first read and decoded here.
+    bool prepare() override
+    {
+        if (!context() || ca_context_open(context_) != CA_SUCCESS)
+            return false;
+        ca_context_cache(context_, CA_PROP_EVENT_ID, "bell", CA_PROP_MEDIA_ROLE, "event", nullptr);
+        return true;
+    }
 
     bool play(const std::string& eventId) override
     {
