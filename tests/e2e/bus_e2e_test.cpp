@@ -7,7 +7,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace brindel::e2e;
 using namespace std::chrono_literals;
@@ -35,6 +39,23 @@ std::optional<int> playAndLeave(GameSession& session)
     return session.game().waitExit(10s);
 }
 
+// How long ago the process started, by the kernel's own count (in steps of its clock tick).
+std::chrono::milliseconds age(int pid)
+{
+    std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    // After the command name, which is in parentheses and may hold anything: the state is
+    // field 3, the start time field 22.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        fields >> field;
+    double uptime = 0;
+    std::ifstream("/proc/uptime") >> uptime;
+    const double startedAt = std::stod(field) / double(sysconf(_SC_CLK_TCK));
+    return std::chrono::milliseconds(static_cast<long long>((uptime - startedAt) * 1000));
+}
+
 void expectNoSanitizerReport(const std::string& output)
 {
     for (const char* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
@@ -44,12 +65,10 @@ void expectNoSanitizerReport(const std::string& output)
 TEST(SessionBus, aBusThatNeverAnswersHoldsTheWindowBackForAMomentOnly)
 {
     SilentServer silent;
-    const auto started = std::chrono::steady_clock::now();
-    // Xvfb's start is counted too; the window itself waits for the bus's check alone.
     GameSession session(BRINDEL_PATH, {}, false,
                         {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silent.path()}, {"AT_SPI_BUS_ADDRESS", ""}});
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    std::printf("with a silent session bus the window was painted %lld ms after the start\n",
+    const std::chrono::milliseconds elapsed = age(session.game().pid());
+    std::printf("with a silent session bus the window was painted %lld ms after the game started\n",
                 static_cast<long long>(elapsed.count()));
     EXPECT_LT(elapsed, 5s);
     EXPECT_GE(silent.connections(), 1);
