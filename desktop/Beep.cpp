@@ -1,6 +1,7 @@
 #include "Beep.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #ifdef BRINDEL_WITH_CANBERRA
 #include "SoundStarter.h"
@@ -70,26 +71,35 @@ void prepareBell()
     themeSounds();
 }
 
-bool playThemeSound(const char* eventId)
+void beep()
 {
-    return themeSounds().play(eventId);
+    switch (themeSounds().play("bell")) {
+    case SoundStarter::Start::Started:
+        return;
+    case SoundStarter::Start::Failed:
+        break;
+    case SoundStarter::Start::Pending:
+        // A busy server may still start the sound a little later, and the box must not wait
+        // for it: the X bell stands in only if the sound has not started by the time it would
+        // no longer sound like the failure's, and never beside it.
+        QTimer::singleShot(std::chrono::milliseconds(450), qApp, [] {
+            if (themeSounds().lastStarted() != true)
+                QApplication::beep();
+        });
+        return;
+    }
+    // Many desktops mute the X bell, and under Wayland there is none: it is only the
+    // stand-in for a sound that could not be started.
+    QApplication::beep();
 }
 #else
 void prepareBell()
 {
 }
 
-bool playThemeSound(const char*)
-{
-    // Built without a sound-theme player: only the bell below can sound.
-    return false;
-}
-#endif
-
 void beep()
 {
-    // Many desktops mute the X bell, and under Wayland there is none: it is only the
-    // stand-in for a sound that could not be started.
-    if (!playThemeSound("bell"))
-        QApplication::beep();
+    // Built without a sound-theme player: the X bell is the bell.
+    QApplication::beep();
 }
+#endif

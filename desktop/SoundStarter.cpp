@@ -20,7 +20,7 @@ struct SoundStarter::Shared {
     bool preparing = true;
     std::optional<std::string> request;
     bool playing = false;
-    std::uint64_t finished = 0;
+    std::uint64_t requested = 0, finished = 0;
     bool lastStarted = false;
     std::optional<Clock::time_point> timedOutAt;
     bool stopping = false;
@@ -95,18 +95,26 @@ bool SoundStarter::busy() const
     return shared_->busy();
 }
 
-bool SoundStarter::play(const std::string& eventId)
+std::optional<bool> SoundStarter::lastStarted() const
+{
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->finished < shared_->requested)
+        return std::nullopt;
+    return shared_->lastStarted;
+}
+
+SoundStarter::Start SoundStarter::play(const std::string& eventId)
 {
     Shared& s = *shared_;
     std::unique_lock lock(s.mutex);
     if (s.busy())
-        return false;
+        return Start::Failed;
     if (s.timedOutAt && s.now() < *s.timedOutAt + s.limits.backOff)
-        return false;
-    const std::uint64_t ticket = s.finished + 1;
+        return Start::Failed;
+    const std::uint64_t ticket = ++s.requested;
     s.request = eventId;
     s.changed.notify_all();
     if (!s.changed.wait_for(lock, s.limits.start, [&] { return s.finished >= ticket; }))
-        return false;
-    return s.lastStarted;
+        return Start::Pending;
+    return s.lastStarted ? Start::Started : Start::Failed;
 }

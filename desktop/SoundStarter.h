@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,9 +40,16 @@ public:
     SoundStarter(const SoundStarter&) = delete;
     SoundStarter& operator=(const SoundStarter&) = delete;
 
-    // True when the sound started within the start limit; false when it failed, did not
-    // report in time, a call is still in progress, or the server is being left alone.
-    bool play(const std::string& eventId);
+    enum class Start {
+        Started,  // within the start limit
+        Failed,   // it failed, or no call was made: one is in progress, or the server is left alone
+        Pending,  // the call was made and has not reported within the start limit
+    };
+    Start play(const std::string& eventId);
+
+    // How the last call that play() made has turned out so far: true once the sound started,
+    // false when it failed, nothing while the call is still in progress.
+    std::optional<bool> lastStarted() const;
 
     // True while a call into the server is in progress (or about to be made).
     bool busy() const;

@@ -1,6 +1,6 @@
 #include "AccessibilityBridge.h"
 #include "Application.h"
-#include "BusCheck.h"
+#include "BusChoice.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[])

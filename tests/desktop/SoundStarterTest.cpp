@@ -8,6 +8,7 @@
 #include <mutex>
 
 using namespace std::chrono_literals;
+using Start = SoundStarter::Start;
 
 namespace {
 
@@ -113,9 +114,11 @@ void SoundStarterTest::aSoundStartsOrFailsAsTheServerSays()
     SoundStarter starter(std::make_unique<FakePlayer>(server), kPatient);
     QTRY_VERIFY(!starter.busy());
     QCOMPARE(server->preparations.load(), 1);
-    QCOMPARE(starter.play("bell"), answers);
-    QCOMPARE(starter.play("bell"), answers);
+    const Start expected = answers ? Start::Started : Start::Failed;
+    QCOMPARE(starter.play("bell"), expected);
+    QCOMPARE(starter.play("bell"), expected);
     QCOMPARE(server->plays.load(), 2);
+    QCOMPARE(starter.lastStarted(), std::optional<bool>(answers));
 }
 
 void SoundStarterTest::aServerThatDoesNotAnswerHoldsTheCallerOnlyForTheStartLimit()
@@ -124,12 +127,15 @@ void SoundStarterTest::aServerThatDoesNotAnswerHoldsTheCallerOnlyForTheStartLimi
     SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried);
     QTRY_VERIFY(!starter.busy());
     server->hang();
-    // Returns, and reports the sound as not started, while the server still keeps silent.
-    QVERIFY(!starter.play("bell"));
+    // Returns, and reports the sound as not started yet, while the server still keeps silent.
+    QCOMPARE(starter.play("bell"), Start::Pending);
     QTRY_COMPARE(server->inCall.load(), 1);
     QVERIFY(starter.busy());
+    QCOMPARE(starter.lastStarted(), std::nullopt);
     server->release();
     QTRY_VERIFY(!starter.busy());
+    // A server slower than the limit that then starts the sound.
+    QCOMPARE(starter.lastStarted(), std::optional<bool>(true));
 }
 
 void SoundStarterTest::noStartIsMadeOrQueuedWhileACallHangs()
@@ -138,10 +144,10 @@ void SoundStarterTest::noStartIsMadeOrQueuedWhileACallHangs()
     SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried);
     QTRY_VERIFY(!starter.busy());
     server->hang();
-    QVERIFY(!starter.play("bell"));
+    QCOMPARE(starter.play("bell"), Start::Pending);
     QTRY_COMPARE(server->inCall.load(), 1);
     for (int i = 0; i < 3; ++i)
-        QVERIFY(!starter.play("bell"));
+        QCOMPARE(starter.play("bell"), Start::Failed);
     server->release();
     QTRY_VERIFY(!starter.busy());
     // The calls refused while it hung were not kept for later.
@@ -159,15 +165,16 @@ void SoundStarterTest::aServerThatTimedOutIsLeftAloneForTheBackOff()
     server->hang();
     server->answers = false;
     server->takes = 30s;
-    QVERIFY(!starter.play("bell"));
+    QCOMPARE(starter.play("bell"), Start::Pending);
     server->release();
     QTRY_VERIFY(!starter.busy());
     QCOMPARE(server->plays.load(), 1);
+    QCOMPARE(starter.lastStarted(), std::optional<bool>(false));
 
     server->takes = 0ms;
     server->answers = true;
     clock.advance(59s);
-    QVERIFY(!starter.play("bell"));
+    QCOMPARE(starter.play("bell"), Start::Failed);
     QVERIFY(!starter.busy());
     QCOMPARE(server->plays.load(), 1);
     // Whether this start makes the real-time limit is the machine's business; that it is
@@ -221,12 +228,12 @@ void SoundStarterTest::aConnectionThatHangsAtStartRefusesStartsAndThenBacksOff()
     server->takes = 30s;
     SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried, clock.function());
     QTRY_COMPARE(server->inCall.load(), 1);
-    QVERIFY(!starter.play("bell"));
+    QCOMPARE(starter.play("bell"), Start::Failed);
     QCOMPARE(server->plays.load(), 0);
     server->release();
     QTRY_VERIFY(!starter.busy());
     clock.advance(30s);
-    QVERIFY(!starter.play("bell"));
+    QCOMPARE(starter.play("bell"), Start::Failed);
     QCOMPARE(server->plays.load(), 0);
 }
 
@@ -236,7 +243,7 @@ void SoundStarterTest::theStarterLetsItsPlayerGoWhenIdle()
     {
         SoundStarter starter(std::make_unique<FakePlayer>(server), kPatient);
         QTRY_VERIFY(!starter.busy());
-        QVERIFY(starter.play("bell"));
+        QCOMPARE(starter.play("bell"), Start::Started);
     }
     QVERIFY(server->playerGone);
 }
@@ -248,7 +255,7 @@ void SoundStarterTest::theStarterDoesNotWaitForACallThatHangs()
         SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried);
         QTRY_VERIFY(!starter.busy());
         server->hang();
-        QVERIFY(!starter.play("bell"));
+        QCOMPARE(starter.play("bell"), Start::Pending);
         QTRY_COMPARE(server->inCall.load(), 1);
     }
     // The starter is gone while its thread still waits for the server; once the server
