@@ -57,8 +57,7 @@ SoundStarter& themeSounds()
 {
     // The bell comes before a modal box, which must not wait for it: 50 ms is more than a
     // working server takes to start a sound, and little enough to pass unnoticed. A server
-    // that timed out would cost its full timeout again at the next call, on the starter's
-    // thread, so it is left alone for a minute.
+    // that failed is left alone for a minute: one started after the game is found then.
     static SoundStarter starter(std::make_unique<ThemeSounds>(QApplication::applicationName().toStdString()),
                                 SoundStarter::Limits{std::chrono::milliseconds(50), std::chrono::minutes(1)});
     return starter;

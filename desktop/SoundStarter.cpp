@@ -22,7 +22,7 @@ struct SoundStarter::Shared {
     bool playing = false;
     std::uint64_t requested = 0, finished = 0;
     bool lastStarted = false;
-    std::optional<Clock::time_point> timedOutAt;
+    std::optional<Clock::time_point> failedAt;
     bool stopping = false;
     bool gone = false;
 
@@ -32,12 +32,11 @@ struct SoundStarter::Shared {
     void call(std::unique_lock<std::mutex>& lock, const std::function<bool()>& what)
     {
         lock.unlock();
-        const Clock::time_point began = now();
         const bool ok = what();
         const Clock::time_point ended = now();
         lock.lock();
-        if (!ok && ended - began > limits.start)
-            timedOutAt = ended;
+        if (!ok)
+            failedAt = ended;
         lastStarted = ok;
     }
 };
@@ -109,7 +108,7 @@ SoundStarter::Start SoundStarter::play(const std::string& eventId)
     std::unique_lock lock(s.mutex);
     if (s.busy())
         return Start::Failed;
-    if (s.timedOutAt && s.now() < *s.timedOutAt + s.limits.backOff)
+    if (s.failedAt && s.now() < *s.failedAt + s.limits.backOff)
         return Start::Failed;
     const std::uint64_t ticket = ++s.requested;
     s.request = eventId;

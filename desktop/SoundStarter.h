@@ -9,9 +9,10 @@
 
 // Starts sounds on a thread of its own, so that a sound server that stops answering holds
 // the caller no longer than the start limit. One call into the server at a time: while one
-// is still in progress the next start is not made, nor queued behind it. A call that took
-// longer than the start limit and then failed means the server timed out: it is left alone
-// for the back-off.
+// is still in progress the next start is not made, nor queued behind it. After a call that
+// failed (no server, or one that timed out) the server is left alone for the back-off: a
+// server that is not there is not looked for at every sound, and one that stopped answering
+// would cost a thread its full timeout at every sound.
 class SoundStarter {
 public:
     using Clock = std::chrono::steady_clock;

@@ -92,8 +92,9 @@ private slots:
     void aServerThatDoesNotAnswerHoldsTheCallerOnlyForTheStartLimit();
     void noStartIsMadeOrQueuedWhileACallHangs();
     void aServerThatTimedOutIsLeftAloneForTheBackOff();
-    void onlyATimeOutStartsTheBackOff_data();
-    void onlyATimeOutStartsTheBackOff();
+    void onlyAFailedCallStartsTheBackOff_data();
+    void onlyAFailedCallStartsTheBackOff();
+    void aServerMissingAtStartIsLookedForAgainAfterTheBackOff();
     void aConnectionThatHangsAtStartRefusesStartsAndThenBacksOff();
     void theStarterLetsItsPlayerGoWhenIdle();
     void theStarterDoesNotWaitForACallThatHangs();
@@ -110,15 +111,13 @@ void SoundStarterTest::aSoundStartsOrFailsAsTheServerSays()
 {
     QFETCH(bool, answers);
     auto server = std::make_shared<Server>();
-    server->answers = answers;
     SoundStarter starter(std::make_unique<FakePlayer>(server), kPatient);
     QTRY_VERIFY(!starter.busy());
     QCOMPARE(server->preparations.load(), 1);
-    const Start expected = answers ? Start::Started : Start::Failed;
-    QCOMPARE(starter.play("bell"), expected);
-    QCOMPARE(starter.play("bell"), expected);
-    QCOMPARE(server->plays.load(), 2);
+    server->answers = answers;
+    QCOMPARE(starter.play("bell"), answers ? Start::Started : Start::Failed);
     QCOMPARE(starter.lastStarted(), std::optional<bool>(answers));
+    QCOMPARE(server->plays.load(), 1);
 }
 
 void SoundStarterTest::aServerThatDoesNotAnswerHoldsTheCallerOnlyForTheStartLimit()
@@ -185,17 +184,18 @@ void SoundStarterTest::aServerThatTimedOutIsLeftAloneForTheBackOff()
     QCOMPARE(server->plays.load(), 2);
 }
 
-void SoundStarterTest::onlyATimeOutStartsTheBackOff_data()
+void SoundStarterTest::onlyAFailedCallStartsTheBackOff_data()
 {
     QTest::addColumn<bool>("answers");
     QTest::addColumn<int>("takesMs");
     QTest::addColumn<bool>("backsOff");
-    QTest::newRow("no server: refused at once") << false << 5 << false;
+    QTest::newRow("a server that started the sound") << true << 5 << false;
+    QTest::newRow("no server: refused at once") << false << 5 << true;
     QTest::newRow("a slow server that started the sound") << true << 2000 << false;
     QTest::newRow("a server that timed out") << false << 2000 << true;
 }
 
-void SoundStarterTest::onlyATimeOutStartsTheBackOff()
+void SoundStarterTest::onlyAFailedCallStartsTheBackOff()
 {
     QFETCH(bool, answers);
     QFETCH(int, takesMs);
@@ -235,6 +235,21 @@ void SoundStarterTest::aConnectionThatHangsAtStartRefusesStartsAndThenBacksOff()
     clock.advance(30s);
     QCOMPARE(starter.play("bell"), Start::Failed);
     QCOMPARE(server->plays.load(), 0);
+}
+
+void SoundStarterTest::aServerMissingAtStartIsLookedForAgainAfterTheBackOff()
+{
+    FakeClock clock;
+    auto server = std::make_shared<Server>();
+    server->answers = false;
+    SoundStarter starter(std::make_unique<FakePlayer>(server), kPatient, clock.function());
+    QTRY_VERIFY(!starter.busy());
+    server->answers = true;
+    QCOMPARE(starter.play("bell"), Start::Failed);
+    QCOMPARE(server->plays.load(), 0);
+    clock.advance(60s + 1ms);
+    QCOMPARE(starter.play("bell"), Start::Started);
+    QCOMPARE(server->plays.load(), 1);
 }
 
 void SoundStarterTest::theStarterLetsItsPlayerGoWhenIdle()
