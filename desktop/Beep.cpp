@@ -1,53 +1,104 @@
 #include "Beep.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #ifdef BRINDEL_WITH_CANBERRA
+#include "SoundStarter.h"
+
 #include <canberra.h>
 
-#include <memory>
+#include <string>
 
 namespace {
 
-struct ContextDeleter {
-    void operator()(ca_context* context) const { ca_context_destroy(context); }
+// The sound theme through libcanberra. Its calls wait for the sound server's answers, for up
+// to half a minute when the server has stopped answering, so they run on the starter's thread.
+class ThemeSounds : public SoundStarter::Player {
+public:
+    explicit ThemeSounds(std::string applicationName) : applicationName_(std::move(applicationName)) {}
+    ~ThemeSounds() override
+    {
+        if (context_)
+            ca_context_destroy(context_);
+    }
+
+    // Connects, and has the server keep the bell: a cached sound starts in one round trip to
+    // the server, where an uncached one is first read and decoded here.
+    bool prepare() override
+    {
+        if (!context() || ca_context_open(context_) != CA_SUCCESS)
+            return false;
+        ca_context_cache(context_, CA_PROP_EVENT_ID, "bell", CA_PROP_MEDIA_ROLE, "event", nullptr);
+        return true;
+    }
+
+    bool play(const std::string& eventId) override
+    {
+        return context()
+            && ca_context_play(context_, 0, CA_PROP_EVENT_ID, eventId.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr)
+            == CA_SUCCESS;
+    }
+
+private:
+    ca_context* context()
+    {
+        if (!context_ && ca_context_create(&context_) == CA_SUCCESS)
+            ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, applicationName_.c_str(), nullptr);
+        return context_;
+    }
+
+    const std::string applicationName_;
+    ca_context* context_ = nullptr;
 };
 
-// One context for the program's life: it holds the connection to the sound
-// server, made on the first sound.
-ca_context* soundContext()
+// One connection to the sound server for the program's life, made in the background.
+SoundStarter& themeSounds()
 {
-    static const std::unique_ptr<ca_context, ContextDeleter> context = [] {
-        ca_context* made = nullptr;
-        if (ca_context_create(&made) != CA_SUCCESS)
-            return std::unique_ptr<ca_context, ContextDeleter>();
-        ca_context_change_props(made, CA_PROP_APPLICATION_NAME, qUtf8Printable(QApplication::applicationName()),
-                                nullptr);
-        return std::unique_ptr<ca_context, ContextDeleter>(made);
-    }();
-    return context.get();
+    // The bell comes before a modal box, which must not wait for it: 50 ms is more than a
+    // working server takes to start a sound, and little enough to pass unnoticed. A server
+    // that failed is left alone for a minute: one started after the game is found then.
+    static SoundStarter starter(std::make_unique<ThemeSounds>(QApplication::applicationName().toStdString()),
+                                SoundStarter::Limits{std::chrono::milliseconds(50), std::chrono::minutes(1)});
+    return starter;
 }
 
 } // namespace
 
-bool playThemeSound(const char* eventId)
+void prepareBell()
 {
-    ca_context* context = soundContext();
-    return context
-        && ca_context_play(context, 0, CA_PROP_EVENT_ID, eventId, CA_PROP_MEDIA_ROLE, "event", nullptr) == CA_SUCCESS;
+    themeSounds();
 }
-#else
-bool playThemeSound(const char*)
-{
-    // Built without a sound-theme player: only the bell below can sound.
-    return false;
-}
-#endif
 
 void beep()
 {
-    // Many desktops mute the X bell, and under Wayland there is none: it is
-    // only the stand-in for a sound that could not be played.
-    if (!playThemeSound("bell"))
-        QApplication::beep();
+    switch (themeSounds().play("bell")) {
+    case SoundStarter::Start::Started:
+        return;
+    case SoundStarter::Start::Failed:
+        break;
+    case SoundStarter::Start::Pending:
+        // A busy server may still start the sound a little later, and the box must not wait
+        // for it: the X bell stands in only if the sound has not started by the time it would
+        // no longer sound like the failure's, and never beside it.
+        QTimer::singleShot(std::chrono::milliseconds(450), qApp, [] {
+            if (themeSounds().lastStarted() != true)
+                QApplication::beep();
+        });
+        return;
+    }
+    // Many desktops mute the X bell, and under Wayland there is none: it is only the
+    // stand-in for a sound that could not be started.
+    QApplication::beep();
 }
+#else
+void prepareBell()
+{
+}
+
+void beep()
+{
+    // Built without a sound-theme player: the X bell is the bell.
+    QApplication::beep();
+}
+#endif

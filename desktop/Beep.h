@@ -1,10 +1,10 @@
 #pragma once
 
-// The desktop's bell: the sound theme's "bell" played through the desktop's
-// sound server, or the X bell when no sound can be played. Never waits for
-// the sound to finish.
+// The desktop's bell: the sound theme's "bell" played through the desktop's sound server, or
+// the X bell when the sound cannot be played. Never waits for the sound to finish, nor more
+// than a moment for the sound server.
 void beep();
 
-// Starts the sound theme's sound for the event (e.g. "bell"); false when it
-// could not be started (no sound server, no such sound, sounds off).
-bool playThemeSound(const char* eventId);
+// Connects to the sound server in the background, so that the first bell starts as quickly
+// as the later ones. Call once the application has its name.
+void prepareBell();

@@ -18,9 +18,10 @@ ensure_packages() {
 }
 
 # What building and playing the game needs: the status line is laid out for Liberation Sans,
-# the failure's sound comes from the desktop's sound theme through libcanberra, and Wayland
-# desktops need Qt's Wayland platform.
-GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-dev fonts-liberation2
+# the failure's sound comes from the desktop's sound theme through libcanberra, Wayland
+# desktops need Qt's Wayland platform, and the accessibility bus an X desktop publishes
+# reaches Qt's bridge only through Qt's private headers.
+GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev qt6-wayland libxcb1-dev fonts-liberation2
     libcanberra-dev libcanberra-pulse sound-theme-freedesktop)
 # What the tests need on top.
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db

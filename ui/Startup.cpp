@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Application.h"
+#include "Beep.h"
 #include "PictureFile.h"
 #include "TForm1.h"
 #include "WindowPlacement.h"
@@ -18,6 +19,8 @@ int runGuarded(Application& app, const std::function<void()>& steps)
 void createAndRun(Application& app)
 {
     app.setTitle(QStringLiteral("Brindel"));
+    // The sound server is reached in the background while the window comes up.
+    prepareBell();
     // Ties the window to its menu entry, so docks show the entry's name and icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BRINDEL_APP_ID));
     // The form gives its window the icon; this gives it to the message boxes as well.

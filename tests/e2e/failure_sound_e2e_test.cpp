@@ -1,9 +1,11 @@
 // The failure's beep: the sound theme's bell through the desktop's sound server, or the
 // X bell when there is none.
 #include "game_session.h"
+#include "silent_server.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -107,6 +109,45 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
     EXPECT_NE(server.pactlOutput({"list", "clients"}).find("application.name = \"Brindel\""), std::string::npos);
     EXPECT_EQ(bells.bellsHeard(), 0);
     closeTheBox(session, box);
+}
+
+TEST(FailureSound, aSoundServerThatNeverAnswersHoldsNeitherTheBoxNorTheWindow)
+{
+    SilentServer silent;
+    GameSession session(BRINDEL_PATH, {}, false, {{"PULSE_SERVER", "unix:" + silent.path()}});
+    XDisplay bells(session.display());
+    bells.listenForBells();
+    session.setFastestSpeed();
+    // Twice: a server that did not answer must not cost the next failure anything either.
+    for (int failure = 1; failure <= 2; ++failure) {
+        SCOPED_TRACE("failure " + std::to_string(failure));
+        session.x().click(session.jugar());
+        const std::vector<Cell> shown = session.watchShow();
+        ASSERT_EQ(shown.size(), 1u);
+        const auto clicked = std::chrono::steady_clock::now();
+        session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
+        // The window answers the window manager while the failure is handled: the second
+        // ping comes after the click has reached the game.
+        for (int ping = 0; ping < 2; ++ping)
+            ASSERT_TRUE(session.x().ping(session.window(), 2s).has_value()) << "ping " << ping;
+        const XWindow box = session.waitForFailureBox(5s);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - clicked);
+        ASSERT_NE(box, 0u) << session.game().output();
+        std::printf("failure %d: the box was up %lld ms after the wrong click\n", failure,
+                    static_cast<long long>(elapsed.count()));
+        // Generous for a loaded machine: the server's own timeout is half a minute.
+        EXPECT_LT(elapsed, 1s);
+        EXPECT_TRUE(session.x().ping(session.window(), 2s).has_value());
+        // The X bell stands in for the sound that could not start.
+        EXPECT_TRUE(XDisplay::waitUntil([&] { return bells.bellsHeard() == failure; }, 2s)) << bells.bellsHeard();
+        closeTheBox(session, box);
+    }
+    // The game did try the server, which holds a call of the game's for half a minute...
+    EXPECT_GE(silent.connections(), 1);
+    // ...and the game still ends at once.
+    session.x().click(session.salir());
+    EXPECT_EQ(session.game().waitExit(5s), std::optional<int>(0)) << session.game().output();
 }
 
 } // namespace
