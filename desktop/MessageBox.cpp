@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -49,6 +51,8 @@ public:
         auto* ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        // Keys reach the button first, and the dialog only after it.
+        ok->installEventFilter(this);
 
         auto* layout = new QVBoxLayout(this);
         const QMargins margins(16, 16, 16, 12);
@@ -62,6 +66,30 @@ public:
     }
 
 protected:
+    // A key still held from before the box came up (the Return that failed on the board, say)
+    // repeats into it; it would close the box before anyone had read it. Only a key pressed
+    // anew while the box is up acts on it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat())
+                pressedHere_.insert(key->key());
+            else if (!pressedHere_.contains(key->key()))
+                return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->isAutoRepeat() && !pressedHere_.contains(event->key()))
+            return;
+        if (!event->isAutoRepeat())
+            pressedHere_.insert(event->key());
+        QDialog::keyPressEvent(event);
+    }
+
     // A screen reader reads an alert aloud as it comes up, as it would a system message box.
     void showEvent(QShowEvent* event) override
     {
@@ -69,6 +97,9 @@ protected:
         QAccessibleEvent alert(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
+
+private:
+    QSet<int> pressedHere_; // keys pressed since the box came up
 };
 
 } // namespace

@@ -25,6 +25,8 @@ private slots:
     void textIsCentredAcrossTheBox_data();
     void textIsCentredAcrossTheBox();
     void screenReaderMeetsTheBoxAsAnAlert();
+    void keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data();
+    void keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses();
 };
 
 void MessageBoxTest::boxShowsTextAndCaptionWithOnlyAnOkButtonAndNoIcon()
@@ -147,6 +149,52 @@ void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.accessibleRole, int(QAccessible::AlertMessage));
+}
+
+void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter on the keypad") << Qt::Key_Enter;
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Escape") << Qt::Key_Escape;
+}
+
+// The key went down before the box came up: the box meets only its repeats, as the platform
+// delivers them (a release and a press, both marked as repeats), and then its fresh press.
+void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses()
+{
+    QFETCH(Qt::Key, key);
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    bool upAfterRepeats = false;
+    bool closedByFreshPress = false;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        // Its button has the keyboard once the box is the active window.
+        if (!QTest::qWaitForWindowActive(box))
+            return;
+        QWindow* window = box->windowHandle();
+        for (int i = 0; i < 5; ++i) {
+            qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+            qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, true);
+        }
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        upAfterRepeats = box->isVisible();
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        closedByFreshPress = !box->isVisible();
+        if (!closedByFreshPress)
+            box->done(0);
+    });
+
+    showModalMessage(nullptr, QStringLiteral("Has fallado!!!"), QStringLiteral("Brindel"));
+
+    QVERIFY(upAfterRepeats);
+    QVERIFY(closedByFreshPress);
 }
 
 QTEST_MAIN(MessageBoxTest)
