@@ -213,8 +213,14 @@ void PictureGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     // A held key repeats; only its first press is a click.
-    if (!event->isAutoRepeat())
+    if (!keyRepeat_.isRepeat(event))
         clickCell(focusCell_.x(), focusCell_.y());
+}
+
+void PictureGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    keyRepeat_.isRepeat(event);
+    QFrame::keyReleaseEvent(event);
 }
 
 void PictureGrid::focusInEvent(QFocusEvent* event)

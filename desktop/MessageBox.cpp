@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "KeyRepeat.h"
 #include "WindowPlacement.h"
 
 #include <QAccessible>
@@ -71,11 +72,8 @@ protected:
     // anew while the box is up acts on it.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->isAutoRepeat())
-                pressedHere_.insert(key->key());
-            else if (!pressedHere_.contains(key->key()))
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            if (!takesKey(static_cast<QKeyEvent*>(event)))
                 return true;
         }
         return QDialog::eventFilter(watched, event);
@@ -83,11 +81,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->isAutoRepeat() && !pressedHere_.contains(event->key()))
-            return;
-        if (!event->isAutoRepeat())
-            pressedHere_.insert(event->key());
-        QDialog::keyPressEvent(event);
+        if (takesKey(event))
+            QDialog::keyPressEvent(event);
     }
 
     // A screen reader reads an alert aloud as it comes up, as it would a system message box.
@@ -99,6 +94,19 @@ protected:
     }
 
 private:
+    // Every key event the box sees passes here (a press the button leaves to the dialog twice,
+    // which changes nothing).
+    bool takesKey(QKeyEvent* event)
+    {
+        const bool repeat = keyRepeat_.isRepeat(event);
+        if (event->type() != QEvent::KeyPress)
+            return true;
+        if (!repeat)
+            pressedHere_.insert(event->key());
+        return !repeat || pressedHere_.contains(event->key());
+    }
+
+    KeyRepeat keyRepeat_;
     QSet<int> pressedHere_; // keys pressed since the box came up
 };
 

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "Canvas.h"
 #include "ImageProbe.h"
+#include "KeyStrokes.h"
 #include "MessageLoop.h"
 #include "PictureButton.h"
 #include "PictureGrid.h"
@@ -37,17 +38,10 @@ void duringAPause(const std::function<void()>& action)
     pause(200);
 }
 
-// A key pressed and released as the platform delivers it: to the window, which hands it to
-// its focus widget. autoRepeats presses come first as a held key's repeats.
-void keyThroughWindow(QWidget* window, Qt::Key key, int autoRepeats = 0)
+// Keys reach the controls through their window, as the platform delivers them.
+void keyThroughWindow(QWidget* window, Qt::Key key, int autoRepeats = 0, Repeats repeats = Repeats::Flagged)
 {
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
-    qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text);
-    for (int i = 0; i < autoRepeats; ++i) {
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text, true);
-        qt_handleKeyEvent(window->windowHandle(), QEvent::KeyPress, key, Qt::NoModifier, text, true);
-    }
-    qt_handleKeyEvent(window->windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier, text);
+    keyThroughWindow(window->windowHandle(), key, autoRepeats, repeats);
 }
 
 } // namespace
@@ -411,23 +405,26 @@ private slots:
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<int>("key");
-        QTest::newRow("Space on the board") << "board" << int(Qt::Key_Space);
-        QTest::newRow("Return on the board") << "board" << int(Qt::Key_Return);
-        QTest::newRow("Space on a button") << "button" << int(Qt::Key_Space);
-        QTest::newRow("Return on a button") << "button" << int(Qt::Key_Return);
+        QTest::addColumn<Repeats>("repeats");
+        for (const auto& [which, control] : {std::pair{"board", "the board"}, std::pair{"button", "a button"}})
+            for (const auto& [key, keyName] : {std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Return, "Return"}})
+                for (const auto& [repeats, how] : {std::pair{Repeats::Flagged, "flagged"}, std::pair{Repeats::Unflagged, "unflagged"}})
+                    QTest::addRow("%s on %s, repeats %s", keyName, control, how)
+                        << QString::fromLatin1(which) << int(key) << repeats;
     }
     void aHeldKeyClicksOnceForItsFirstPress()
     {
         QFETCH(QString, which);
         QFETCH(int, key);
+        QFETCH(Repeats, repeats);
         QSignalSpy clicks(button_, &PictureButton::clicked);
         QSignalSpy releases(grid_, &PictureGrid::mouseUp);
         QWidget* target = which == "board" ? static_cast<QWidget*>(grid_) : button_;
         target->setFocus(Qt::TabFocusReason);
-        keyThroughWindow(window_.get(), Qt::Key(key), 5);
+        keyThroughWindow(window_.get(), Qt::Key(key), 5, repeats);
         QCOMPARE(clicks.count() + releases.count(), 1);
         // Held again: one more.
-        keyThroughWindow(window_.get(), Qt::Key(key), 3);
+        keyThroughWindow(window_.get(), Qt::Key(key), 3, repeats);
         QCOMPARE(clicks.count() + releases.count(), 2);
     }
 
@@ -489,6 +486,8 @@ private:
     PictureGrid* grid_ = nullptr;
     StatusBar* bar_ = nullptr;
 };
+
+Q_DECLARE_METATYPE(Repeats)
 
 QTEST_MAIN(AccessibilityTest)
 #include "AccessibilityTest.moc"

@@ -1,4 +1,5 @@
 #include "Accessibility.h"
+#include "KeyStrokes.h"
 #include "MessageBox.h"
 #include "ModalBoxProbe.h"
 
@@ -154,19 +155,21 @@ void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
 void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data()
 {
     QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Repeats>("repeats");
 
-    QTest::newRow("Return") << Qt::Key_Return;
-    QTest::newRow("Enter on the keypad") << Qt::Key_Enter;
-    QTest::newRow("Space") << Qt::Key_Space;
-    QTest::newRow("Escape") << Qt::Key_Escape;
+    for (const auto& [key, name] : {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter on the keypad"},
+                                    std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Escape, "Escape"}}) {
+        QTest::addRow("%s, repeats flagged", name) << key << Repeats::Flagged;
+        QTest::addRow("%s, repeats unflagged", name) << key << Repeats::Unflagged;
+    }
 }
 
 // The key went down before the box came up: the box meets only its repeats, as the platform
-// delivers them (a release and a press, both marked as repeats), and then its fresh press.
+// delivers them, and its release; then a fresh press.
 void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses()
 {
     QFETCH(Qt::Key, key);
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QFETCH(Repeats, repeats);
     bool upAfterRepeats = false;
     bool closedByFreshPress = false;
     QObject scope;
@@ -177,15 +180,9 @@ void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses()
         // Its button has the keyboard once the box is the active window.
         if (!QTest::qWaitForWindowActive(box))
             return;
-        QWindow* window = box->windowHandle();
-        for (int i = 0; i < 5; ++i) {
-            qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true);
-            qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, true);
-        }
-        qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        heldKeyThroughWindow(box->windowHandle(), key, 5, repeats);
         upAfterRepeats = box->isVisible();
-        qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text);
-        qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+        keyThroughWindow(box->windowHandle(), key);
         closedByFreshPress = !box->isVisible();
         if (!closedByFreshPress)
             box->done(0);
@@ -196,6 +193,8 @@ void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses()
     QVERIFY(upAfterRepeats);
     QVERIFY(closedByFreshPress);
 }
+
+Q_DECLARE_METATYPE(Repeats)
 
 QTEST_MAIN(MessageBoxTest)
 #include "MessageBoxTest.moc"

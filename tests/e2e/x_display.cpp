@@ -309,6 +309,38 @@ void XDisplay::key(const std::string& keysymName)
     XSync(m_display, False);
 }
 
+unsigned char XDisplay::keycodeOf(const std::string& keysymName)
+{
+    checkConnection();
+    const KeySym symbol = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(m_display, symbol);
+    if (code == 0)
+        throw std::invalid_argument("no key produces the keysym \"" + keysymName + "\"");
+    return code;
+}
+
+void XDisplay::keyDown(const std::string& keysymName)
+{
+    XTestFakeKeyEvent(m_display, keycodeOf(keysymName), True, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::keyUp(const std::string& keysymName)
+{
+    XTestFakeKeyEvent(m_display, keycodeOf(keysymName), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::setKeyRepeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval)
+{
+    checkConnection();
+    XKeyboardControl control{};
+    control.auto_repeat_mode = AutoRepeatModeOn;
+    XChangeKeyboardControl(m_display, KBAutoRepeatMode, &control);
+    XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, unsigned(delay.count()), unsigned(interval.count()));
+    XSync(m_display, False);
+}
+
 QImage XDisplay::grab(const QRect& rootRect)
 {
     checkConnection();
