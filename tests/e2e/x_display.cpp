@@ -290,6 +290,11 @@ void XDisplay::focus(XWindow window)
     XSync(m_display, False);
 }
 
+// A press stamped with the same millisecond as the key's last release is how the server
+// marks a held key's repeat, and how clients tell one (Qt does). A hand is never that quick:
+// the server holds every fresh press back a little.
+constexpr unsigned long kFreshPressDelay = 2;
+
 void XDisplay::key(const std::string& keysymName)
 {
     checkConnection();
@@ -302,7 +307,7 @@ void XDisplay::key(const std::string& keysymName)
     const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
     if (shifted)
         XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, kFreshPressDelay);
     XTestFakeKeyEvent(m_display, code, False, CurrentTime);
     if (shifted)
         XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
@@ -321,7 +326,7 @@ unsigned char XDisplay::keycodeOf(const std::string& keysymName)
 
 void XDisplay::keyDown(const std::string& keysymName)
 {
-    XTestFakeKeyEvent(m_display, keycodeOf(keysymName), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, keycodeOf(keysymName), True, kFreshPressDelay);
     XSync(m_display, False);
 }
 
