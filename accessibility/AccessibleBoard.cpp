@@ -1,6 +1,7 @@
 #include "AccessibleBoard.h"
 
 #include "AccessibleBoardCell.h"
+#include "AccessibleControls.h"
 #include "PictureGrid.h"
 
 namespace {
@@ -68,6 +69,12 @@ QAccessibleInterface* AccessibleBoard::focusChild() const
         return nullptr;
     const QPoint cell = grid()->focusCell();
     return cellAt(cell.y(), cell.x());
+}
+
+void AccessibleBoard::doAction(const QString& actionName)
+{
+    if (actionName == setFocusAction())
+        takeFocusAsInput(grid());
 }
 
 void* AccessibleBoard::interface_cast(QAccessible::InterfaceType type)

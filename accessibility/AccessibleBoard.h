@@ -21,6 +21,7 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* focusChild() const override;
+    void doAction(const QString& actionName) override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     QAccessibleInterface* caption() const override { return nullptr; }

@@ -72,16 +72,20 @@ void* AccessibleBoardCell::interface_cast(QAccessible::InterfaceType type)
 
 QStringList AccessibleBoardCell::actionNames() const
 {
-    return {pressAction()};
+    return {pressAction(), setFocusAction()};
 }
 
 void AccessibleBoardCell::doAction(const QString& actionName)
 {
-    if (actionName != pressAction())
-        return;
     PictureGrid* grid = board_->grid();
     const int col = col_, row = row_;
-    postAsInput(grid, [grid, col, row] { grid->clickCell(col, row); });
+    if (actionName == pressAction())
+        postAsInput(grid, [grid, col, row] { grid->clickCell(col, row); });
+    else if (actionName == setFocusAction())
+        postAsInput(grid, [grid, col, row] {
+            grid->setFocusCell(QPoint(col, row));
+            grid->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 QStringList AccessibleBoardCell::keyBindingsForAction(const QString& actionName) const

@@ -4,6 +4,13 @@
 #include "PictureButton.h"
 #include "TrackBar.h"
 
+void takeFocusAsInput(QWidget* widget)
+{
+    // Qt's own focus action moves the focus at once, in the middle of a show; ours waits
+    // like any input, and a control disabled by then does not take it.
+    postAsInput(widget, [widget] { widget->setFocus(Qt::OtherFocusReason); });
+}
+
 AccessiblePictureButton::AccessiblePictureButton(PictureButton* button)
     : QAccessibleWidget(button, QAccessible::Button)
 {
@@ -11,15 +18,16 @@ AccessiblePictureButton::AccessiblePictureButton(PictureButton* button)
 
 QStringList AccessiblePictureButton::actionNames() const
 {
-    return {pressAction()};
+    return {pressAction(), setFocusAction()};
 }
 
 void AccessiblePictureButton::doAction(const QString& actionName)
 {
-    if (actionName != pressAction())
-        return;
     auto* button = static_cast<PictureButton*>(widget());
-    postAsInput(button, [button] { button->click(); });
+    if (actionName == pressAction())
+        postAsInput(button, [button] { button->click(); });
+    else if (actionName == setFocusAction())
+        takeFocusAsInput(button);
 }
 
 QStringList AccessiblePictureButton::keyBindingsForAction(const QString& actionName) const
@@ -33,6 +41,12 @@ AccessibleTrackBar::AccessibleTrackBar(TrackBar* slider)
     : QAccessibleWidget(slider, QAccessible::Slider)
 {
     addControllingSignal(QStringLiteral("valueChanged(int)"));
+}
+
+void AccessibleTrackBar::doAction(const QString& actionName)
+{
+    if (actionName == setFocusAction())
+        takeFocusAsInput(slider());
 }
 
 TrackBar* AccessibleTrackBar::slider() const

@@ -4,8 +4,14 @@
 
 class PictureButton;
 class TrackBar;
+class QWidget;
 
-// A picture button as a push button: its accessible name, and a press action that is a click.
+// An assistive technology's focus action, taken as input: it waits while the game holds the
+// input, and a widget disabled by then drops it.
+void takeFocusAsInput(QWidget* widget);
+
+// A picture button as a push button: its accessible name, a press action that is a click,
+// and a focus action.
 class AccessiblePictureButton : public QAccessibleWidget {
 public:
     explicit AccessiblePictureButton(PictureButton* button);
@@ -23,6 +29,7 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;
+    void doAction(const QString& actionName) override;
 
     QVariant currentValue() const override;
     void setCurrentValue(const QVariant& value) override;

@@ -53,7 +53,7 @@ Clock::time_point waitFor(ScreenWatch& watch, const QRect& region, const std::fu
 GameFigures playGame(const GamePlan& plan)
 {
     GameFigures figures;
-    e2e::GameSession session;
+    e2e::GameSession session(BRINDEL_PATH); // the shipped program, not the tests' build
     ScreenWatch watch(session.display());
     watch.watch(session.window());
     e2e::XDisplay& x = session.x();

@@ -126,8 +126,14 @@ void PictureButton::keyPressEvent(QKeyEvent* event)
         update();
     }
     // A held key repeats; only its first press is a click.
-    if (!event->isAutoRepeat())
+    if (!keyRepeat_.isRepeat(event))
         click();
+}
+
+void PictureButton::keyReleaseEvent(QKeyEvent* event)
+{
+    keyRepeat_.isRepeat(event);
+    QWidget::keyReleaseEvent(event);
 }
 
 void PictureButton::focusInEvent(QFocusEvent* event)

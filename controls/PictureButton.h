@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyRepeat.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -40,6 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -58,5 +61,6 @@ private:
     std::array<QImage, FaceCount> faces_;
     bool pressed_ = false;
     bool heldOver_ = false;
+    KeyRepeat keyRepeat_;
     bool keyboardUsed_ = false; // the focus is shown only to a player who uses the keys
 };

@@ -3,6 +3,7 @@
 #include "AccessibleChange.h"
 #include "Canvas.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -178,6 +179,12 @@ void PictureGrid::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange)
         leftPressedOnCells_ = false;
     QFrame::changeEvent(event);
+    // The window came back while the board was disabled: Qt gives the focus to no one then,
+    // yet the board stays its window's focus widget and would take keys with neither frame
+    // nor a focused cell for a screen reader. Take the focus back as the window would have.
+    if (event->type() == QEvent::EnabledChange && isEnabled() && !hasFocus() && window()->focusWidget() == this
+        && window()->isActiveWindow() && !QApplication::focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void PictureGrid::keyPressEvent(QKeyEvent* event)
@@ -206,8 +213,14 @@ void PictureGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     // A held key repeats; only its first press is a click.
-    if (!event->isAutoRepeat())
+    if (!keyRepeat_.isRepeat(event))
         clickCell(focusCell_.x(), focusCell_.y());
+}
+
+void PictureGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    keyRepeat_.isRepeat(event);
+    QFrame::keyReleaseEvent(event);
 }
 
 void PictureGrid::focusInEvent(QFocusEvent* event)

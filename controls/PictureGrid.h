@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyRepeat.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QWindow>
@@ -70,6 +72,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -86,5 +89,6 @@ private:
     // for them at its window's door.
     QPointer<QWindow> watchedWindow_;
     QPoint focusCell_{0, 0};
+    KeyRepeat keyRepeat_;
     bool keyboardUsed_ = false; // the frame is shown only to a player who uses the keys
 };

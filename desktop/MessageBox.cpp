@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "KeyRepeat.h"
 #include "WindowPlacement.h"
 
 #include <QAccessible>
@@ -7,8 +8,10 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -49,6 +52,8 @@ public:
         auto* ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        // Keys reach the button first, and the dialog only after it.
+        ok->installEventFilter(this);
 
         auto* layout = new QVBoxLayout(this);
         const QMargins margins(16, 16, 16, 12);
@@ -62,6 +67,24 @@ public:
     }
 
 protected:
+    // A key still held from before the box came up (the Return that failed on the board, say)
+    // repeats into it; it would close the box before anyone had read it. Only a key pressed
+    // anew while the box is up acts on it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            if (!takesKey(static_cast<QKeyEvent*>(event)))
+                return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (takesKey(event))
+            QDialog::keyPressEvent(event);
+    }
+
     // A screen reader reads an alert aloud as it comes up, as it would a system message box.
     void showEvent(QShowEvent* event) override
     {
@@ -69,6 +92,22 @@ protected:
         QAccessibleEvent alert(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
+
+private:
+    // Every key event the box sees passes here (a press the button leaves to the dialog twice,
+    // which changes nothing).
+    bool takesKey(QKeyEvent* event)
+    {
+        const bool repeat = keyRepeat_.isRepeat(event);
+        if (event->type() != QEvent::KeyPress)
+            return true;
+        if (!repeat)
+            pressedHere_.insert(event->key());
+        return !repeat || pressedHere_.contains(event->key());
+    }
+
+    KeyRepeat keyRepeat_;
+    QSet<int> pressedHere_; // keys pressed since the box came up
 };
 
 } // namespace

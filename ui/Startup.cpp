@@ -16,7 +16,7 @@ int runGuarded(Application& app, const std::function<void()>& steps)
     return 0;
 }
 
-void createAndRun(Application& app)
+void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
 {
     app.setTitle(QStringLiteral("Brindel"));
     // The sound server is reached in the background while the window comes up.
@@ -28,6 +28,8 @@ void createAndRun(Application& app)
     TForm1 Form1;
     // What a task bar writes beside the icon: the game's name, not the window's caption.
     Form1.setWindowIconText(app.title());
+    if (prepare)
+        prepare(Form1);
     showCentred(Form1);
     app.exec();
 }

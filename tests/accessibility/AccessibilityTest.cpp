@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 #include "Canvas.h"
 #include "ImageProbe.h"
+#include "KeyStrokes.h"
 #include "MessageLoop.h"
 #include "PictureButton.h"
 #include "PictureGrid.h"
@@ -8,6 +9,7 @@
 #include "TrackBar.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -34,6 +36,12 @@ void duringAPause(const std::function<void()>& action)
 {
     QTimer::singleShot(20, action);
     pause(200);
+}
+
+// Keys reach the controls through their window, as the platform delivers them.
+void keyThroughWindow(QWidget* window, Qt::Key key, int autoRepeats = 0, Repeats repeats = Repeats::Flagged)
+{
+    keyThroughWindow(window->windowHandle(), key, autoRepeats, repeats);
 }
 
 } // namespace
@@ -181,7 +189,8 @@ private slots:
         QWidget* target = which == "button" ? static_cast<QWidget*>(button_) : grid_;
         QAccessibleInterface* iface = which == "button" ? accessible(button_)
                                                         : accessible(grid_)->tableInterface()->cellAt(1, 2);
-        QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        QCOMPARE(iface->actionInterface()->actionNames(),
+                 (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()}));
         target->setEnabled(enabled);
         press(iface);
         QCOMPARE(clicks.count() + releases.count(), 0); // never inside the call itself
@@ -213,6 +222,45 @@ private slots:
         QCOMPARE(clicks.count() + releases.count(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(clicks.count() + releases.count(), 1);
+    }
+
+    void focusActionsWaitLikeClicks_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("button") << "button" << true << true;
+        QTest::newRow("disabled button") << "button" << false << false;
+        QTest::newRow("slider") << "slider" << true << true;
+        QTest::newRow("board") << "board" << true << true;
+        QTest::newRow("cell") << "cell" << true << true;
+        QTest::newRow("cell of a disabled board") << "cell" << false << false;
+    }
+    void focusActionsWaitLikeClicks()
+    {
+        QFETCH(QString, which);
+        QFETCH(bool, enabled);
+        QFETCH(bool, taken);
+        QWidget* target = which == "button" ? static_cast<QWidget*>(button_)
+                          : which == "slider" ? static_cast<QWidget*>(slider_)
+                                              : static_cast<QWidget*>(grid_);
+        QAccessibleInterface* iface = which == "cell" ? accessible(grid_)->tableInterface()->cellAt(2, 1)
+                                                      : accessible(target);
+        QAccessibleActionInterface* actions = iface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        target->setEnabled(enabled);
+        // The window gives its first focus to the button.
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        duringAPause([actions] { actions->doAction(QAccessibleActionInterface::setFocusAction()); });
+        QVERIFY(!target->hasFocus()); // a show holds it, as it holds a click
+        QCoreApplication::processEvents();
+        QCOMPARE(target->hasFocus(), taken);
+        if (taken && which == "cell") {
+            QCOMPARE(grid_->focusCell(), QPoint(1, 2));
+            QVERIFY(iface->state().focused);
+        }
     }
 
     void cellPressHeldByAShowIsDroppedByTheStillDisabledBoard()
@@ -269,7 +317,7 @@ private slots:
         QFETCH(int, clicks);
         QSignalSpy spy(button_, &PictureButton::clicked);
         button_->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(button_, Qt::Key(key));
+        keyThroughWindow(window_.get(), Qt::Key(key));
         QCOMPARE(spy.count(), clicks);
     }
 
@@ -302,10 +350,10 @@ private slots:
         QSignalSpy releases(grid_, &PictureGrid::mouseUp);
         grid_->setFocus(Qt::TabFocusReason);
         for (QChar k : keys)
-            QTest::keyClick(grid_, arrows[k]);
+            keyThroughWindow(window_.get(), arrows[k]);
         QCOMPARE(grid_->focusCell(), cell);
         QCOMPARE(releases.count(), 0);
-        QTest::keyClick(grid_, Qt::Key_Space);
+        keyThroughWindow(window_.get(), Qt::Key_Space);
         QCOMPARE(releases.count(), 1);
         QCOMPARE(grid_->mouseToCell(releases.first().at(2).toInt(), releases.first().at(3).toInt()), cell);
         // The focused cell is what a screen reader is told about.
@@ -321,7 +369,7 @@ private slots:
         // Focus that came without a key (the window's first focus, or a program's) shows nothing.
         grid_->setFocus(Qt::OtherFocusReason);
         QCOMPARE(grid_->grab().toImage(), plain);
-        QTest::keyClick(grid_, Qt::Key_Right);
+        keyThroughWindow(window_.get(), Qt::Key_Right);
         const QImage framed = grid_->grab().toImage();
         const QRect client = grid_->clientRect();
         const QRect framedCell(client.topLeft() + QPoint(80, 0), QSize(80, 80));
@@ -344,12 +392,91 @@ private slots:
         grid_->setFocus(Qt::TabFocusReason);
         grid_->setEnabled(false);
         QVERIFY(grid_->hasFocus());
-        QTest::keyClick(window_.get(), Qt::Key_Space);
-        QTest::keyClick(window_.get(), Qt::Key_Right);
+        keyThroughWindow(window_.get(), Qt::Key_Space);
+        keyThroughWindow(window_.get(), Qt::Key_Right);
+        keyThroughWindow(window_.get(), Qt::Key_Return);
         grid_->setEnabled(true);
         QVERIFY(grid_->hasFocus());
         QCOMPARE(grid_->focusCell(), QPoint(0, 0));
         QCOMPARE(releases.count() + clicks.count(), 0);
+    }
+
+    void aHeldKeyClicksOnceForItsFirstPress_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Repeats>("repeats");
+        for (const auto& [which, control] : {std::pair{"board", "the board"}, std::pair{"button", "a button"}})
+            for (const auto& [key, keyName] : {std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Return, "Return"}})
+                for (const auto& [repeats, how] : {std::pair{Repeats::Flagged, "flagged"}, std::pair{Repeats::Unflagged, "unflagged"}})
+                    QTest::addRow("%s on %s, repeats %s", keyName, control, how)
+                        << QString::fromLatin1(which) << int(key) << repeats;
+    }
+    void aHeldKeyClicksOnceForItsFirstPress()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, key);
+        QFETCH(Repeats, repeats);
+        QSignalSpy clicks(button_, &PictureButton::clicked);
+        QSignalSpy releases(grid_, &PictureGrid::mouseUp);
+        QWidget* target = which == "board" ? static_cast<QWidget*>(grid_) : button_;
+        target->setFocus(Qt::TabFocusReason);
+        keyThroughWindow(window_.get(), Qt::Key(key), 5, repeats);
+        QCOMPARE(clicks.count() + releases.count(), 1);
+        // Held again: one more.
+        keyThroughWindow(window_.get(), Qt::Key(key), 3, repeats);
+        QCOMPARE(clicks.count() + releases.count(), 2);
+    }
+
+    // The player tabs to the board, another window is activated while the board is disabled
+    // (a show), this one again, then the board is enabled.
+    void boardEnabledAfterItsWindowCameBackHasTheFocusAgain()
+    {
+        const QImage plain = grid_->grab().toImage();
+        QSignalSpy releases(grid_, &PictureGrid::mouseUp);
+        grid_->setFocus(Qt::TabFocusReason);
+        QVERIFY(grid_->hasFocus());
+        grid_->setEnabled(false);
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        grid_->setEnabled(true);
+
+        QVERIFY(grid_->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), grid_);
+        QAccessibleInterface* focused = accessible(grid_)->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("Fila 1, columna 1"));
+        QVERIFY(focused->state().focused);
+        // The frame is back on the cell the keys act on.
+        const QImage shown = grid_->grab().toImage();
+        const QRect firstCell(grid_->clientRect().topLeft(), QSize(80, 80));
+        QVERIFY(shown.copy(firstCell) != plain.copy(firstCell));
+        keyThroughWindow(window_.get(), Qt::Key_Space);
+        QCOMPARE(releases.count(), 1);
+    }
+
+    // Without the player's keys, a window that comes back with the board still enabled gives
+    // it the focus itself, and one that is not active takes nothing.
+    void boardEnabledWhileItsWindowIsInTheBackgroundTakesNoFocus()
+    {
+        grid_->setFocus(Qt::TabFocusReason);
+        grid_->setEnabled(false);
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        grid_->setEnabled(true);
+        QVERIFY(!grid_->hasFocus());
+        QVERIFY(other.isActiveWindow());
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(grid_->hasFocus());
     }
 
 private:
@@ -359,6 +486,8 @@ private:
     PictureGrid* grid_ = nullptr;
     StatusBar* bar_ = nullptr;
 };
+
+Q_DECLARE_METATYPE(Repeats)
 
 QTEST_MAIN(AccessibilityTest)
 #include "AccessibilityTest.moc"

@@ -1,4 +1,5 @@
 #include "Accessibility.h"
+#include "KeyStrokes.h"
 #include "MessageBox.h"
 #include "ModalBoxProbe.h"
 
@@ -25,6 +26,8 @@ private slots:
     void textIsCentredAcrossTheBox_data();
     void textIsCentredAcrossTheBox();
     void screenReaderMeetsTheBoxAsAnAlert();
+    void keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data();
+    void keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses();
 };
 
 void MessageBoxTest::boxShowsTextAndCaptionWithOnlyAnOkButtonAndNoIcon()
@@ -148,6 +151,50 @@ void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
     QVERIFY(seen.shown);
     QCOMPARE(seen.accessibleRole, int(QAccessible::AlertMessage));
 }
+
+void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Repeats>("repeats");
+
+    for (const auto& [key, name] : {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter on the keypad"},
+                                    std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Escape, "Escape"}}) {
+        QTest::addRow("%s, repeats flagged", name) << key << Repeats::Flagged;
+        QTest::addRow("%s, repeats unflagged", name) << key << Repeats::Unflagged;
+    }
+}
+
+// The key went down before the box came up: the box meets only its repeats, as the platform
+// delivers them, and its release; then a fresh press.
+void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Repeats, repeats);
+    bool upAfterRepeats = false;
+    bool closedByFreshPress = false;
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        // Its button has the keyboard once the box is the active window.
+        if (!QTest::qWaitForWindowActive(box))
+            return;
+        heldKeyThroughWindow(box->windowHandle(), key, 5, repeats);
+        upAfterRepeats = box->isVisible();
+        keyThroughWindow(box->windowHandle(), key);
+        closedByFreshPress = !box->isVisible();
+        if (!closedByFreshPress)
+            box->done(0);
+    });
+
+    showModalMessage(nullptr, QStringLiteral("Has fallado!!!"), QStringLiteral("Brindel"));
+
+    QVERIFY(upAfterRepeats);
+    QVERIFY(closedByFreshPress);
+}
+
+Q_DECLARE_METATYPE(Repeats)
 
 QTEST_MAIN(MessageBoxTest)
 #include "MessageBoxTest.moc"

@@ -103,7 +103,7 @@ bool above(XDisplay& x, XWindow upper, XWindow lower)
 
 TEST(FailureBox, underAWindowManagerItsCaptionShowsWholeAndItStaysWithTheGame)
 {
-    GameSession session(BRINDEL_PATH, {}, true);
+    GameSession session(BRINDEL_OBSERVED_PATH, {}, true);
     XDisplay& x = session.x();
     // The game's own caption, "El  Brindel ", holds the box's: read it while the game is active.
     ASSERT_TRUE(XDisplay::waitUntil([&] { return activeWindow(x) == session.window(); }, 10s));

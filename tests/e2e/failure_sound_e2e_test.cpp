@@ -97,7 +97,7 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
         20s, 300ms))
         << events.output();
 
-    GameSession session(BRINDEL_PATH, {}, false, server.clientEnv());
+    GameSession session(BRINDEL_OBSERVED_PATH, {}, false, server.clientEnv());
     XDisplay bells(session.display());
     bells.listenForBells();
     const XWindow box = session.failTheFirstStep();

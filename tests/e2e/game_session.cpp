@@ -217,14 +217,42 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
             shown.push_back(lit);
         last = lit;
         if (indicator() == Indicator::Player && lit.col < 0) {
-            // The indicator is drawn a moment before the board takes clicks again; nothing
-            // on screen marks that moment, so give it a little time.
-            std::this_thread::sleep_for(50ms);
+            // The indicator is drawn a moment before the board takes input again; nothing on
+            // screen marks that moment, but the observed build says it.
+            if (!boardTakesInput().has_value())
+                throw std::logic_error("this build of the game does not say when its board takes input");
+            if (!waitUntilBoardTakesInput(limit))
+                throw std::runtime_error("the board did not take input again after the show");
             return shown;
         }
         std::this_thread::sleep_for(15ms);
     }
     throw std::runtime_error("the show did not end");
+}
+
+std::optional<bool> GameSession::boardTakesInput()
+{
+    const std::vector<long> state = m_x->longs(m_window, "_BRINDEL_BOARD_ENABLED");
+    if (state.size() != 1)
+        return std::nullopt;
+    return state[0] != 0;
+}
+
+bool GameSession::waitUntilBoardTakesInput(std::chrono::milliseconds limit)
+{
+    return XDisplay::waitUntil([&] { return boardTakesInput().value_or(false); }, limit);
+}
+
+bool GameSession::focusFrameOn(Cell cell)
+{
+    // The frame's light ring runs a few pixels inside the cell's edges, over either picture.
+    const QPoint topLeft = cellCentre(cell) - QPoint(40, 40);
+    const QImage strip = m_x->grab(QRect(topLeft + QPoint(1, 20), QSize(8, 40)));
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if (QColor(strip.pixel(x, y)) == QColor(Qt::yellow))
+                return true;
+    return false;
 }
 
 bool GameSession::waitFor(Indicator wanted, std::chrono::milliseconds limit)

@@ -11,6 +11,7 @@
 #include <map>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ public:
     // Starts Xvfb and the game (or another build of it), and waits until the window shows
     // its sixteen tiles. The game finds no sound server unless `env` names one, so its
     // failure rings the X bell; `env` adds to and overrides the game's environment.
-    explicit GameSession(const std::string& program = BRINDEL_PATH, const std::vector<std::string>& args = {},
+    // By default the game is the observed build, which says when its board takes input
+    // (boardTakesInput); the shipped program (BRINDEL_PATH) does not, and watchShow cannot
+    // tell when its show is over.
+    explicit GameSession(const std::string& program = BRINDEL_OBSERVED_PATH, const std::vector<std::string>& args = {},
                          bool underWindowManager = false, const std::map<std::string, std::string>& env = {});
 
     XDisplay& x() { return *m_x; }
@@ -56,7 +60,14 @@ public:
     QPoint salir() const;   // a point on the "Salir" lettering
     void setFastestSpeed();
 
-    // Watches a show until the player's turn: the cells it lit, in order.
+    // True while the board takes input, as the observed build publishes it; nullopt from a
+    // build that does not.
+    std::optional<bool> boardTakesInput();
+    bool waitUntilBoardTakesInput(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // True while a keyboard player's focus frame is drawn on the cell.
+    bool focusFrameOn(Cell cell);
+
+    // Watches a show until the board takes the player's input: the cells it lit, in order.
     std::vector<Cell> watchShow(std::chrono::milliseconds limit = std::chrono::seconds(60));
     bool waitFor(Indicator wanted, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The failure box, once it is mapped; 0 if it does not come.

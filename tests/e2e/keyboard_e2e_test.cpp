@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 using namespace brindel::e2e;
@@ -26,10 +27,16 @@ public:
     // From the cell the frame is on, arrows to `cell`, then Space.
     void answer(Cell cell)
     {
+        frameTo(cell);
+        press("space");
+    }
+
+    // From the cell the frame is on, arrows to `cell`.
+    void frameTo(Cell cell)
+    {
         press(cell.col > m_frame.col ? "Right" : "Left", std::abs(cell.col - m_frame.col));
         press(cell.row > m_frame.row ? "Down" : "Up", std::abs(cell.row - m_frame.row));
         m_frame = cell;
-        press("space");
     }
 
     Cell frame() const { return m_frame; }
@@ -55,9 +62,8 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     // 700 ms steps: the speed took the keys.
     EXPECT_TRUE(session.statusShows("Máquina: 1  Mov. - Jugador: 0 Mov."));
 
-    // The board takes keys again a moment after the indicator turns: a Tab before that would
-    // pass over the still disabled board.
-    std::this_thread::sleep_for(100ms);
+    // watchShow returns once the board takes keys again: a Tab before that would pass over
+    // the still disabled board.
     player.press("Tab", 3); // "Salir", the speed, the board
     session.setCellMargin(kFrameMargin);
     player.answer(show[0]);
@@ -67,7 +73,6 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     // The board keeps the focus through the show.
     show = session.watchShow();
     ASSERT_EQ(show.size(), 2u);
-    std::this_thread::sleep_for(100ms);
     for (const Cell& cell : show) {
         player.answer(cell);
         ASSERT_TRUE(XDisplay::waitUntil([&] { return session.litCell() == cell; }, 10s));
@@ -79,11 +84,9 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     player.press("space");
     show = session.watchShow();
     ASSERT_EQ(show.size(), 3u);
-    std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(session.statusShows("Máquina: 3  Mov. - Jugador: 0 Mov."));
 
     // A wrong cell: the failure box takes Return, and the score is shown.
-    std::this_thread::sleep_for(100ms);
     player.answer({(show[0].col + 1) % 4, show[0].row});
     ASSERT_NE(session.waitForFailureBox(), 0u);
     session.x().focus(session.waitForFailureBox());
@@ -97,6 +100,107 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     player.press("ISO_Left_Tab", 2);
     player.press("space");
     EXPECT_EQ(session.game().waitExit(10s), 0);
+}
+
+// Everything the game has been sent so far is handled once the window answers a ping sent
+// after it: X delivers a client's events in order.
+void waitUntilHandled(GameSession& session)
+{
+    ASSERT_TRUE(session.x().ping(session.window(), 10s).has_value()) << session.game().output();
+}
+
+// A key held this long repeats about twenty times at the repeat rate the tests set.
+constexpr auto kHeld = 600ms;
+
+// With the keyboard alone: "Jugar" (the window's first focus) at the given speed's end, the
+// first one-step show watched, then three Tabs to the board, whose frame is on its first cell.
+std::vector<Cell> startAndTabToTheBoard(GameSession& session, bool fastest)
+{
+    session.x().setKeyRepeat(100ms, 25ms);
+    session.x().focus(session.window());
+    KeyboardPlayer keys(session);
+    if (fastest) {
+        keys.press("Tab", 2);
+        keys.press("Right", 2);
+        keys.press("ISO_Left_Tab", 2);
+    }
+    keys.press("space");
+    std::vector<Cell> show = session.watchShow();
+    keys.press("Tab", 3);
+    session.setCellMargin(kFrameMargin);
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return session.focusFrameOn({0, 0}); }, 10s));
+    return show;
+}
+
+TEST(Keyboard, aSpaceHeldOnTheBoardClicksOnlyOnce)
+{
+    GameSession session;
+    KeyboardPlayer player(session);
+    std::vector<Cell> show = startAndTabToTheBoard(session, true);
+    ASSERT_EQ(show.size(), 1u);
+    player.answer(show[0]);
+    show = session.watchShow();
+    ASSERT_EQ(show.size(), 2u);
+
+    // Two steps are never the same cell, so a second click on the first one would be a failure.
+    player.frameTo(show[0]);
+    session.x().keyDown("space");
+    std::this_thread::sleep_for(kHeld);
+    session.x().keyUp("space");
+    waitUntilHandled(session);
+    EXPECT_EQ(session.x().waitForWindow("Brindel", 0ms), 0u) << "the held Space clicked again";
+    EXPECT_EQ(session.litCell(), show[0]);
+    EXPECT_TRUE(session.statusShows("Máquina: 2  Mov. - Jugador: 1 Mov."));
+}
+
+TEST(Keyboard, aReturnHeldOnAWrongCellLeavesTheFailureBoxUpUntilPressedAgain)
+{
+    GameSession session;
+    KeyboardPlayer player(session);
+    const std::vector<Cell> show = startAndTabToTheBoard(session, true);
+    ASSERT_EQ(show.size(), 1u);
+    player.frameTo({(show[0].col + 1) % 4, show[0].row});
+
+    session.x().keyDown("Return");
+    const XWindow box = session.waitForFailureBox();
+    ASSERT_NE(box, 0u);
+    // The key, still held, now repeats into the box.
+    session.x().focus(box);
+    std::this_thread::sleep_for(kHeld);
+    session.x().keyUp("Return");
+    waitUntilHandled(session);
+    EXPECT_TRUE(session.x().isMapped(box)) << "the held Return closed the box";
+
+    session.x().key("Return");
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return !session.x().isMapped(box); }, 10s));
+    EXPECT_TRUE(session.waitFor(Indicator::Prompt));
+    EXPECT_TRUE(session.statusShows("Ha conseguido 1 movimientos !"));
+}
+
+TEST(Keyboard, theBoardHasTheFocusAgainAfterThePlayerLeftAndCameBackDuringAShow)
+{
+    GameSession session;
+    KeyboardPlayer player(session);
+    Process other("xlogo", {}, {{"DISPLAY", session.display()}});
+    const XWindow otherWindow = session.x().waitForWindow("xlogo", 10s);
+    ASSERT_NE(otherWindow, 0u) << other.output();
+    // At the slowest speed: the next show lasts five seconds.
+    std::vector<Cell> show = startAndTabToTheBoard(session, false);
+    ASSERT_EQ(show.size(), 1u);
+    player.answer(show[0]);
+    ASSERT_TRUE(session.waitFor(Indicator::Machine));
+
+    // The board keeps the focus through the show while the window is active; then the player
+    // turns to another window, and comes back while the show goes on.
+    ASSERT_TRUE(session.focusFrameOn(show[0]));
+    session.x().focus(otherWindow);
+    ASSERT_TRUE(XDisplay::waitUntil([&] { return !session.focusFrameOn(show[0]); }, 10s));
+    session.x().focus(session.window());
+    ASSERT_TRUE(session.waitUntilBoardTakesInput(30s));
+    ASSERT_EQ(session.indicator(), Indicator::Player) << "the show was over before the player came back";
+
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return session.focusFrameOn(show[0]); }, 5s))
+        << "the board took input again without its focus frame";
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // A seeded stream of random real X input against the real game, for minutes on end.
-// BRINDEL_MONKEY_SEED replays a run; BRINDEL_MONKEY_SECONDS sets its length (default 180).
+// BRINDEL_MONKEY_SEED replays a run's choices: the same input is drawn, and the game (the
+// observed build, given the seed too) makes the same sequences. Where that input lands against
+// the game's own pauses is still a matter of the machine's timing. BRINDEL_MONKEY_SECONDS sets
+// its length (default 180).
 #include "game_session.h"
 
 
@@ -212,7 +215,7 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
                 static_cast<long long>(length.count()), seed);
     std::fflush(stdout);
 
-    GameSession session;
+    GameSession session(BRINDEL_OBSERVED_PATH, {"--seed", std::to_string(seed)});
     session.setFastestSpeed();
     Monkey monkey(session, seed);
     monkey.run(length);

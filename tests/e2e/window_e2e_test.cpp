@@ -24,7 +24,7 @@ bool offers(long set, long all, long bit)
 
 TEST(Window, hintsFixTheSizeAndOfferNoMaximise)
 {
-    GameSession session;
+    GameSession session(BRINDEL_PATH);
     const auto [minimum, maximum] = session.x().sizeLimits(session.window());
     EXPECT_EQ(minimum, QSize(359, 403));
     EXPECT_EQ(maximum, QSize(359, 403));
@@ -46,7 +46,7 @@ TEST(Window, hintsFixTheSizeAndOfferNoMaximise)
 
 TEST(Window, namesItselfAsItsMenuEntrySoDocksShowTheOwlAndTheName)
 {
-    GameSession session;
+    GameSession session(BRINDEL_PATH);
     // WM_CLASS is instance and class, each ended by a NUL; docks match the class against the
     // menu entry's StartupWMClass.
     EXPECT_EQ(session.x().text(session.window(), "WM_CLASS"), std::string("brindel\0Brindel\0", 16));

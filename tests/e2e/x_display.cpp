@@ -290,6 +290,11 @@ void XDisplay::focus(XWindow window)
     XSync(m_display, False);
 }
 
+// A press stamped with the same millisecond as the key's last release is how the server
+// marks a held key's repeat, and how clients tell one (Qt does). A hand is never that quick:
+// the server holds every fresh press back a little.
+constexpr unsigned long kFreshPressDelay = 2;
+
 void XDisplay::key(const std::string& keysymName)
 {
     checkConnection();
@@ -302,10 +307,42 @@ void XDisplay::key(const std::string& keysymName)
     const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
     if (shifted)
         XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
-    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, kFreshPressDelay);
     XTestFakeKeyEvent(m_display, code, False, CurrentTime);
     if (shifted)
         XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+unsigned char XDisplay::keycodeOf(const std::string& keysymName)
+{
+    checkConnection();
+    const KeySym symbol = XStringToKeysym(keysymName.c_str());
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(m_display, symbol);
+    if (code == 0)
+        throw std::invalid_argument("no key produces the keysym \"" + keysymName + "\"");
+    return code;
+}
+
+void XDisplay::keyDown(const std::string& keysymName)
+{
+    XTestFakeKeyEvent(m_display, keycodeOf(keysymName), True, kFreshPressDelay);
+    XSync(m_display, False);
+}
+
+void XDisplay::keyUp(const std::string& keysymName)
+{
+    XTestFakeKeyEvent(m_display, keycodeOf(keysymName), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::setKeyRepeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval)
+{
+    checkConnection();
+    XKeyboardControl control{};
+    control.auto_repeat_mode = AutoRepeatModeOn;
+    XChangeKeyboardControl(m_display, KBAutoRepeatMode, &control);
+    XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, unsigned(delay.count()), unsigned(interval.count()));
     XSync(m_display, False);
 }
 

@@ -57,6 +57,12 @@ public:
     // Press and release of the key producing the keysym ("Return", "Escape", "a", "A"), with Shift
     // held when the keysym needs it. Throws std::invalid_argument if no key produces it.
     void key(const std::string& keysymName);
+    // The key alone, held down or let go: while it is held the server repeats it as a
+    // keyboard does (see setKeyRepeat). Unshifted keysyms only.
+    void keyDown(const std::string& keysymName);
+    void keyUp(const std::string& keysymName);
+    // The server's key repeat: the first repeat `delay` after the press, then one every `interval`.
+    void setKeyRepeat(std::chrono::milliseconds delay, std::chrono::milliseconds interval);
 
     QImage grab(const QRect& rootRect);  // Format_RGB32, clipped to the screen
     QColor pixel(int rootX, int rootY);
@@ -88,6 +94,7 @@ public:
 private:
     void checkConnection() const;
     unsigned long atom(const char* name);
+    unsigned char keycodeOf(const std::string& keysymName);
     std::optional<std::string> property(XWindow window, unsigned long name);
     void sendProtocolMessage(XWindow window, long protocol, long timestamp, long extra);
 

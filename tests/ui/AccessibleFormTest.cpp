@@ -44,8 +44,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("role");
         QTest::addColumn<QStringList>("actions");
-        QTest::newRow("Jugar") << "Jugar" << int(QAccessible::Button) << QStringList{"Press"};
-        QTest::newRow("Salir") << "Salir" << int(QAccessible::Button) << QStringList{"Press"};
+        QTest::newRow("Jugar") << "Jugar" << int(QAccessible::Button) << QStringList{"Press", "SetFocus"};
+        QTest::newRow("Salir") << "Salir" << int(QAccessible::Button) << QStringList{"Press", "SetFocus"};
         QTest::newRow("Velocidad") << "Velocidad" << int(QAccessible::Slider) << QStringList{"SetFocus"};
         QTest::newRow("Tablero") << "Tablero" << int(QAccessible::Table) << QStringList{"SetFocus"};
     }

@@ -85,11 +85,15 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         int cellsDrawn = 0;
+        int panelsDrawn = 0;
         connect(form->Grid, &PictureGrid::drawCell, form.get(), [&cellsDrawn] { ++cellsDrawn; });
         form->setStatusLine("Máquina: 1  Mov. - Jugador: 0 Mov.");
         form->repaintStatusBar();
+        // The update is painted at the next round of the event loop: wait for the bar's own
+        // panels, then nothing of the board may have come with them.
+        connect(form->Bar, &StatusBar::drawPanel, form.get(), [&panelsDrawn] { ++panelsDrawn; });
         form->Bar->update();
-        QTest::qWait(50);
+        QTRY_VERIFY(panelsDrawn > 0);
         QCOMPARE(cellsDrawn, 0);
         // While the form's own paint still brings the board.
         form->update();
