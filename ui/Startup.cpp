@@ -1,7 +1,9 @@
 #include "Startup.h"
 
+#include "AccessibilityBridge.h"
 #include "Application.h"
 #include "Beep.h"
+#include "BusChoice.h"
 #include "PictureFile.h"
 #include "TForm1.h"
 #include "WindowPlacement.h"
@@ -32,4 +34,13 @@ void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
         prepare(Form1);
     showCentred(Form1);
     app.exec();
+}
+
+int runProgram(int& argc, char* argv[], const std::function<void(TForm1&)>& prepare)
+{
+    const bool accessibilityBusNamed = settleBuses();
+    Application app(argc, argv);
+    if (accessibilityBusNamed)
+        wakeAccessibilityBridge();
+    return runGuarded(app, [&app, &prepare] { createAndRun(app, prepare); });
 }

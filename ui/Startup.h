@@ -13,3 +13,8 @@ int runGuarded(Application& app, const std::function<void()>& steps);
 // a quit request is taken. prepare, if given, sees the window made and not yet shown; the
 // game itself gives none (test builds watch or seed the window there).
 void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare = {});
+
+// The whole program: the buses settled before the application object (Qt looks for them
+// once and would wait on a silent one), then createAndRun under the start-up guard.
+// prepare as for createAndRun. Returns the exit code, always 0.
+int runProgram(int& argc, char* argv[], const std::function<void(TForm1&)>& prepare = {});

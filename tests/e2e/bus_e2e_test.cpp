@@ -22,7 +22,7 @@ namespace {
 GameSession withoutABus()
 {
     return GameSession("env", {"-u", "DBUS_SESSION_BUS_ADDRESS", "-u", "AT_SPI_BUS_ADDRESS", "-u", "XDG_RUNTIME_DIR",
-                               BRINDEL_PATH});
+                               BRINDEL_OBSERVED_PATH});
 }
 
 // Plays to a failure and back, then leaves with "Salir": the game's exit code.
@@ -65,7 +65,7 @@ void expectNoSanitizerReport(const std::string& output)
 TEST(SessionBus, aBusThatNeverAnswersHoldsTheWindowBackForAMomentOnly)
 {
     SilentServer silent;
-    GameSession session(BRINDEL_PATH, {}, false,
+    GameSession session(BRINDEL_OBSERVED_PATH, {}, false,
                         {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silent.path()}, {"AT_SPI_BUS_ADDRESS", ""}});
     const std::chrono::milliseconds elapsed = age(session.game().pid());
     std::printf("with a silent session bus the window was painted %lld ms after the game started\n",
@@ -136,7 +136,7 @@ TEST(SessionBus, withASilentSessionBusAScreenReaderStillFindsTheGameOnTheDesktop
                          "DBUS_SESSION_BUS_ADDRESS=\"$1\" /usr/libexec/at-spi-bus-launcher --launch-immediately &\n"
                          "until xprop -root AT_SPI_BUS | grep -q ' = '; do sleep 0.05; done\n"
                          "exec \"$0\"",
-                         BRINDEL_PATH, desktop.address()},
+                         BRINDEL_OBSERVED_PATH, desktop.address()},
                         false,
                         {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silent.path()},
                          {"AT_SPI_BUS_ADDRESS", ""},

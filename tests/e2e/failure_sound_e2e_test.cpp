@@ -114,7 +114,7 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
 TEST(FailureSound, aSoundServerThatNeverAnswersHoldsNeitherTheBoxNorTheWindow)
 {
     SilentServer silent;
-    GameSession session(BRINDEL_PATH, {}, false, {{"PULSE_SERVER", "unix:" + silent.path()}});
+    GameSession session(BRINDEL_OBSERVED_PATH, {}, false, {{"PULSE_SERVER", "unix:" + silent.path()}});
     XDisplay bells(session.display());
     bells.listenForBells();
     session.setFastestSpeed();

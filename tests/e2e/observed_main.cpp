@@ -5,7 +5,6 @@
 //   while the board takes input and 0 while the game holds it (a show, the pauses around
 //   it). Nothing on screen marks the moment the board takes input again, a little after the
 //   turn indicator turns; a test that waits for this property never sends input too early.
-#include "Application.h"
 #include "Sequence.h"
 #include "Startup.h"
 #include "TForm1.h"
@@ -81,13 +80,11 @@ std::optional<std::uint32_t> seedArgument(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     const std::optional<std::uint32_t> seed = seedArgument(argc, argv);
-    Application app(argc, argv);
     std::optional<BoardStatePublisher> publisher;
-    return runGuarded(app, [&] {
-        createAndRun(app, [&](TForm1& form) {
-            if (seed)
-                InicializarJuego(form, *seed);
-            publisher.emplace(form);
-        });
+    // The shipped program's start, buses and all; only the window is watched and seeded.
+    return runProgram(argc, argv, [&](TForm1& form) {
+        if (seed)
+            InicializarJuego(form, *seed);
+        publisher.emplace(form);
     });
 }
