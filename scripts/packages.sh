@@ -27,6 +27,6 @@ GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev q
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db
     pulseaudio pulseaudio-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 weston
     libxdamage-dev libbenchmark-dev dbus-daemon x11-apps
-    g++-mingw-w64-x86-64-posix googletest wine64 orca)
+    g++-mingw-w64-x86-64-posix googletest wine64 orca x11-utils)
 # What making the Debian package needs on top of the game's.
 PACKAGE_PACKAGES=(dpkg-dev file lintian)
