@@ -1,4 +1,5 @@
 #include "Announcement.h"
+#include "Application.h"
 #include "ModalBoxProbe.h"
 #include "TForm1.h"
 
@@ -120,5 +121,12 @@ private:
     std::unique_ptr<TForm1> form;
 };
 
-QTEST_MAIN(AnnouncementsTest)
+// The game's own application object: the window's handlers take it for granted.
+int main(int argc, char* argv[])
+{
+    Application app(argc, argv);
+    app.setTitle(QStringLiteral("Brindel"));
+    AnnouncementsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "AnnouncementsTest.moc"
