@@ -24,16 +24,26 @@ void Announcement::say(const QString& text)
 Announcer::Announcer(QWidget* host)
     : QObject(host)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    source_ = new Announcement(host);
+#else
     for (Announcement*& announcement : announcements_)
         announcement = new Announcement(host);
+#endif
 }
 
 void Announcer::announce(const QString& text)
 {
     if (!QAccessible::isActive() || text.isEmpty())
         return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(source_, text);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
     announcements_[next_]->say(text);
     next_ = (next_ + 1) % announcements_.size();
+#endif
 }
 
 void Announcer::followBoard(PictureGrid* grid)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 
@@ -14,8 +15,8 @@ class QWidget;
 // answers. Nothing of it is ever drawn or takes input. Quiet while no client listens.
 class Announcer : public QObject {
 public:
-    // The announcements live inside host, which owns them and this (the status bar, so that
-    // a screen reader says the text alone, with no role before it).
+    // The announcements come from host, which owns this (the status bar, so that a screen
+    // reader says the text alone, with no role before it).
     explicit Announcer(QWidget* host);
 
     // Spoken after whatever the screen reader is saying; texts given together are all spoken,
@@ -29,8 +30,17 @@ public:
 private:
     void announceCell(PictureGrid* grid, QPoint cell);
 
-    // A screen reader reads an announcement's text when it gets to it, and drops a second
-    // showing of one object still waiting: each text takes the next of a few in turn.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt's own announcements, said by a screen reader with no role before them. They come from
+    // a notification that is never shown: a screen reader thins out announcements that come
+    // close together from other objects (a show's end and the next turn, a held arrow key), but
+    // takes every one from a notification.
+    Announcement* source_ = nullptr;
+#else
+    // Before Qt had announcements of its own, a notification object spoke when shown. A screen
+    // reader reads its text when it gets to it, and drops a second showing of one object still
+    // waiting: each text takes the next of a few in turn.
     std::array<Announcement*, 4> announcements_{};
     std::size_t next_ = 0;
+#endif
 };

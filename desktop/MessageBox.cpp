@@ -49,6 +49,13 @@ public:
         auto* label = new QLabel(text, this);
         label->setAlignment(Qt::AlignCenter);
         label->setTextFormat(Qt::PlainText);
+        // What a screen reader says as the box opens. Some read an alert's loose labels and,
+        // when there are none, its description; others read its description alone, or its
+        // labels only when they are long enough to look like a message. The text is the box's
+        // description, and its label is tied to the box, so no reader takes it for a loose one
+        // and says the message twice.
+        setAccessibleDescription(text);
+        label->setBuddy(this);
         auto* ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -80,13 +80,15 @@ def start_display(tmp):
 
 
 def find(node, role, name=None, contains=None):
-    """Depth-first: the first descendant with this role and name (or a name containing `contains`)."""
+    """Depth-first: the first descendant with this role and name (or a name containing `contains`).
+    Roles are compared as AT-SPI's numbers: their names change between releases of libatspi
+    ("push button" became "button")."""
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
         if child is None:
             continue
         child_name = child.get_name() or ""
-        if child.get_role_name() == role and (name is None or child_name == name) and \
+        if child.get_role() == role and (name is None or child_name == name) and \
                 (contains is None or contains in child_name):
             return child
         found = find(child, role, name, contains)
@@ -151,16 +153,16 @@ def main():
 
         brindel = wait_until("the game on the accessibility bus", app)
         window = wait_until("the window", lambda: brindel.get_child_at_index(0))
-        if window.get_role_name() != "frame" or window.get_name() != "El  Brindel ":
+        if window.get_role() != Atspi.Role.FRAME or window.get_name() != "El  Brindel ":
             fail("the window is a %s named %r" % (window.get_role_name(), window.get_name()))
         size = window.get_size()
         if (size.x, size.y) != (359, 403):
             fail("the window is %d x %d" % (size.x, size.y))
-        jugar = wait_until("Jugar", lambda: find(brindel, "push button", "Jugar"))
-        salir = find(brindel, "push button", "Salir")
-        board = find(brindel, "table", "Tablero")
-        slider = find(brindel, "slider", "Velocidad")
-        bar = find(brindel, "status bar")
+        jugar = wait_until("Jugar", lambda: find(brindel, Atspi.Role.PUSH_BUTTON, "Jugar"))
+        salir = find(brindel, Atspi.Role.PUSH_BUTTON, "Salir")
+        board = find(brindel, Atspi.Role.TABLE, "Tablero")
+        slider = find(brindel, Atspi.Role.SLIDER, "Velocidad")
+        bar = find(brindel, Atspi.Role.STATUS_BAR)
         if not (salir and board and slider and bar):
             fail("controls missing: %r" % [salir, board, slider, bar])
         if board.get_n_rows() != 4 or board.get_n_columns() != 4:
@@ -178,7 +180,7 @@ def main():
 
         press(jugar)
         wait_until("the machine's turn", lambda: indicator.get_name() == "TURNO DE LA MAQUINA")
-        lit = wait_until("a lit cell", lambda: find(board, "table cell", contains=", encendida"), limit=10)
+        lit = wait_until("a lit cell", lambda: find(board, Atspi.Role.TABLE_CELL, contains=", encendida"), limit=10)
         lit_name = lit.get_name()
         wait_until("the machine's count", lambda: status.get_name().startswith("Máquina: 1"))
         # The show holds the player's input, not the program: it answers a read at once.
@@ -190,10 +192,10 @@ def main():
         wait_until("the player's turn", lambda: indicator.get_name() == "TURNO DEL JUGADOR")
         if "Jugador: 0" not in status.get_name():
             fail("a press during the show was taken: %r" % status.get_name())
-        if find(board, "table cell", contains=", encendida"):
+        if find(board, Atspi.Role.TABLE_CELL, contains=", encendida"):
             fail("a cell is still lit in the player's turn")
 
-        answer = find(board, "table cell", lit_name.replace(", encendida", ""))
+        answer = find(board, Atspi.Role.TABLE_CELL, lit_name.replace(", encendida", ""))
         press_when_sensitive(answer)
         wait_until("Jugador: 1", lambda: "Jugador: 1" in status.get_name(), limit=10)
         wait_until("the next show", lambda: indicator.get_name() == "TURNO DE LA MAQUINA", limit=10)
@@ -206,17 +208,20 @@ def main():
 
         # The next show is one step longer; any other cell than its first is wrong.
         wait_until("the player's second turn", lambda: indicator.get_name() == "TURNO DEL JUGADOR", limit=20)
-        wrong = find(board, "table cell", "Fila 1, columna 1")
+        wrong = find(board, Atspi.Role.TABLE_CELL, "Fila 1, columna 1")
         if wrong.get_name() == answer.get_name():
-            wrong = find(board, "table cell", "Fila 1, columna 2")
+            wrong = find(board, Atspi.Role.TABLE_CELL, "Fila 1, columna 2")
         press_when_sensitive(wrong)
-        alert = wait_until("the failure box", lambda: find(brindel, "alert"))
-        if not find(alert, "label", "Has fallado!!!"):
+        alert = wait_until("the failure box", lambda: find(brindel, Atspi.Role.ALERT))
+        if not find(alert, Atspi.Role.LABEL, "Has fallado!!!"):
             fail("the failure box does not read \"Has fallado!!!\"")
+        # Screen readers that read an alert from its description alone find the message there.
+        if alert.get_description() != "Has fallado!!!":
+            fail("the failure box's description is %r" % alert.get_description())
         # A headless Weston has no seat, so no window of it is ever activated there.
         if PLATFORM == "x11":
             wait_until("the failure box activated", lambda: ("window:activate", alert.get_name()) in heard)
-        press(find(alert, "push button", "OK"))
+        press(find(alert, Atspi.Role.PUSH_BUTTON, "OK"))
         wait_until("the score", lambda: status.get_name() == "Ha conseguido 2 movimientos !")
         wait_until("the prompt", lambda: indicator.get_name() == "PULSE  'JUGAR'")
 

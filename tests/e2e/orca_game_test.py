@@ -14,7 +14,10 @@ Prints the whole transcript. BRINDEL_ORCA_TRANSCRIPT=FILE also writes it there.
 BRINDEL_ORCA_SPEECH=1 plays the same game with real speech: speech-dispatcher with its espeak-ng
 module (Debian speech-dispatcher-espeak-ng) into a private PulseAudio's null sink. Orca speaks
 the whole game so. With no sound server at all, speech-dispatcher cannot open its output and
-Orca falls silent after its third utterance, whatever the program.
+Orca falls silent after its third utterance, whatever the program. BRINDEL_ORCA_RECORDING=FILE
+records that sink too, and the test then measures, for each step, when its words sound and how
+long before the next step lights they are over; words still sounding as the next step lights
+fail the test at speeds 1 and 2. BRINDEL_ORCA_FAST_SPEED=2 plays the later shows at speed 2.
 """
 import ctypes
 import ctypes.util
@@ -33,6 +36,10 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 PROGRAM = sys.argv[1]
+# The speed of the later shows: the fastest, or 2 (BRINDEL_ORCA_FAST_SPEED=2) to hear how
+# speech keeps pace with a step lit 1.2 s.
+FAST_SPEED = int(os.environ.get("BRINDEL_ORCA_FAST_SPEED", "3"))
+FAST_MS = {2: 1200, 3: 700}[FAST_SPEED]
 children = []
 said = []  # (monotonic time, utterance), in the order Orca said them
 said_lock = threading.Condition()
@@ -208,7 +215,7 @@ CELL = re.compile(r"^Fila (\d), columna (\d)")
 
 def on_name_change(event):
     name = event.source.get_name() if event.source else ""
-    if name and name.endswith(", encendida") and event.source.get_role_name() == "table cell":
+    if name and name.endswith(", encendida") and event.source.get_role() == Atspi.Role.TABLE_CELL:
         lit_at.append((time.monotonic(), name))
 
 
@@ -386,23 +393,30 @@ def main():
         for expected in [r"^Jugar", r"^Salir", r"^Velocidad"]:
             keys.press("Tab")
             hear(expected, expected)
-        keys.press("Right")
-        keys.press("Right")
+        for _ in range(FAST_SPEED - 1):
+            keys.press("Right")
         player.enter_board(["Tab"])
         player.answer(*second[1], 2, 2)
 
-        third = player.listen_to_show(3, fast, 700)
+        third = player.listen_to_show(3, fast, FAST_MS)
         if third[:2] != second:
             fail("the third show %r does not repeat %r" % (third, second))
         for i, (row, col) in enumerate(third):
             player.answer(row, col, i + 1, 3)
 
-        fourth = player.listen_to_show(4, fast, 700)
+        fourth = player.listen_to_show(4, fast, FAST_MS)
         wrong = (1, 1) if fourth[0] != (1, 1) else (1, 2)
         player.move_to(*wrong)
         keys.press("space")
+        box_from = heard_from
         hear(r"Has fallado!!!", "the failure box", limit=10)
-        hear(r"OK push button", "the box's button", limit=10)
+        # Orca 43 says "push button", Orca 48 "button".
+        hear(r"^OK (push )?button", "the box's button", limit=10)
+        with said_lock:
+            box_said = [text for _, text in said[box_from:heard_from]]
+        if sum(text.count("Has fallado!!!") for text in box_said) != 1:
+            fail("the failure box's message was said %d times: %r" % (
+                sum(text.count("Has fallado!!!") for text in box_said), box_said))
         keys.press("Return")
         hear(r"^Ha conseguido 4 movimientos !$", "the score", limit=10)
         hear(r"^PULSE  'JUGAR'$", "the prompt", limit=10)
@@ -429,8 +443,9 @@ def main():
             fail("Orca said a framed cell %d times for %d moves and entries" % (len(cells), player.cells_said))
         report_delays(player)
         if recording_started is not None:
-            print("recording started at %.3f; cells lit at %s" % (
-                recording_started, ", ".join("%.3f" % t for t, _ in lit_at)))
+            # parec writes what it has heard in blocks: let it catch up before reading.
+            time.sleep(1.0)
+            report_speech(os.environ["BRINDEL_ORCA_RECORDING"], player)
         print_transcript(sys.stdout)
         if os.environ.get("BRINDEL_ORCA_TRANSCRIPT"):
             with open(os.environ["BRINDEL_ORCA_TRANSCRIPT"], "w") as out:
@@ -467,5 +482,56 @@ def report_delays(player):
         print("steps lit %d ms: lighting to speech %s ms" % (step_ms, ", ".join("%.0f" % d for d in delays)))
         if min(delays) < 0 or max(delays) >= step_ms:
             fail("at %d ms a step was said %.0f ms after it lit" % (step_ms, max(delays, key=abs)))
+
+RATE = 22050  # the recording's samples a second, 16-bit mono
+
+
+def sounding(path):
+    """The recording as 10-ms frames, each True where something is heard."""
+    import array
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        data = f.read()
+    samples.frombytes(data[:len(data) // 2 * 2])
+    frame = RATE // 100
+    return [max((abs(v) for v in samples[i:i + frame]), default=0) > 300
+            for i in range(0, len(samples), frame)]
+
+
+def report_speech(path, player):
+    """Real speech against the show: for each step, when its words start and end in the
+    recording, and how long before the next step lights they are over. The words of one step
+    are all that sounds between its lighting and the next; they fail to keep pace when the
+    next lights while they still sound."""
+    frames = sounding(path)
+
+    def frame_at(t):
+        return int((t - recording_started) * 100)
+
+    lights = [t for t, _ in lit_at]
+    late = []
+    for step_ms, turn_said, times in player.shows:
+        steps_lit = [light for light in lights if light > turn_said][:len(times)]
+        ends = steps_lit[1:] + [steps_lit[-1] + step_ms / 1000.0]
+        rows = []
+        for i, (lit, next_lit) in enumerate(zip(steps_lit, ends)):
+            heard = [f for f in range(frame_at(lit), min(frame_at(next_lit), len(frames))) if frames[f]]
+            if not heard:
+                late.append((step_ms, "step %d of a show at %d ms: no speech before the next lit" % (i + 1, step_ms)))
+                continue
+            start = heard[0] / 100.0 + recording_started - lit
+            end = (heard[-1] + 1) / 100.0 + recording_started
+            # Still sounding as the next step lights: the words ran over.
+            spill = frame_at(next_lit) < len(frames) and frames[frame_at(next_lit)] and frames[frame_at(next_lit) - 1]
+            rows.append("%.2f-%.2f s (over %.2f s before the next)" % (start, end - lit, next_lit - end))
+            if spill:
+                late.append((step_ms, "step %d of a show at %d ms still sounding as the next lit" % (i + 1, step_ms)))
+        print("real speech, steps lit %d ms: %s" % (step_ms, "; ".join(rows)))
+    for _, line in late:
+        print("real speech:", line)
+    # At 700 ms no words for a cell keep pace at the default rate; at the slower speeds they must.
+    if any(step_ms > 700 for step_ms, _ in late):
+        fail("real speech fell behind the show")
+
 
 main()

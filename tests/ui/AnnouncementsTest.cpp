@@ -13,16 +13,32 @@
 
 namespace {
 
-// What a screen reader would speak: the text of each notification as it is shown.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+QList<QObject*> announcementSources;
+#endif
+
+// What a screen reader would speak: each announcement's text or, where Qt has no
+// announcements, the text of each notification as it is shown.
 QStringList spoken;
 
 void listen(QAccessibleEvent* event)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        auto* announcement = static_cast<QAccessibleAnnouncementEvent*>(event);
+        // Polite: after what the screen reader is saying, never cutting it short.
+        if (announcement->politeness() == QAccessible::AnnouncementPoliteness::Polite)
+            spoken << announcement->message();
+        else
+            spoken << QStringLiteral("(assertive) ") + announcement->message();
+    }
+#else
     if (event->type() != QAccessible::ObjectShow)
         return;
     QAccessibleInterface* iface = event->accessibleInterface();
     if (iface && iface->role() == QAccessible::Notification)
         spoken << iface->text(QAccessible::Name);
+#endif
 }
 
 QString cellWords(int col, int row)
@@ -96,6 +112,28 @@ private slots:
                                       "Fila 3, columna 2", "Fila 3, columna 1"}));
     }
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void announcementsComeFromAHiddenNotificationInTheStatusBar()
+    {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->Bar);
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::Announcement)
+                announcementSources << event->object();
+        });
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        QAccessible::installUpdateHandler(listen);
+        QCOMPARE(announcementSources.size(), 3);
+        // One notification, inside the status bar after its two panels, that is never shown.
+        QCOMPARE(bar->childCount(), 3);
+        QAccessibleInterface* source = bar->child(2);
+        QCOMPARE(source->role(), QAccessible::Notification);
+        QVERIFY(source->state().invisible);
+        for (QObject* sent : std::as_const(announcementSources))
+            QCOMPARE(sent, source->object());
+        announcementSources.clear();
+    }
+#else
     void announcementsAreHeardInTheStatusBarAndNeverSeen()
     {
         const QImage before = form->grab().toImage();
@@ -116,6 +154,7 @@ private slots:
             QCOMPARE(bar->child(i)->parent()->object(), form->Bar);
         }
     }
+#endif
 
 private:
     std::unique_ptr<TForm1> form;
