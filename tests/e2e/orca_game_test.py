@@ -379,6 +379,7 @@ def main():
 
         slow = r"^Fila (\d) columna (\d)$"
         fast = r"^(\d) (\d)$"
+        settle()
         keys.press("space")
         first = player.listen_to_show(1, slow, 2000)
         # From "Jugar", backwards round the chain to the board.
@@ -486,27 +487,59 @@ def report_delays(player):
 RATE = 22050  # the recording's samples a second, 16-bit mono
 
 
+def settle():
+    """With real speech, waits until what Orca queued is spoken: the keys above are pressed
+    faster than anyone listens, and a show should be timed from a quiet start."""
+    if recording_started is None:
+        return
+    end = time.monotonic() + 30
+    while time.monotonic() < end:
+        frames, _ = sounding(os.environ["BRINDEL_ORCA_RECORDING"])
+        if len(frames) > 50 and not any(frames[-50:]):
+            return
+        time.sleep(0.1)
+    fail("the speech never fell quiet")
+
+
 def sounding(path):
-    """The recording as 10-ms frames, each True where something is heard."""
+    """The recording as 10-ms frames, each True where something is heard, and the time of its
+    first frame. The recorder writes as it hears, so the recording ends about now: that places
+    it on the clock better than the recorder's start, which takes a while to begin."""
     import array
     samples = array.array("h")
     with open(path, "rb") as f:
         data = f.read()
+    read_at = time.monotonic()
     samples.frombytes(data[:len(data) // 2 * 2])
     frame = RATE // 100
-    return [max((abs(v) for v in samples[i:i + frame]), default=0) > 300
-            for i in range(0, len(samples), frame)]
+    frames = [max((abs(v) for v in samples[i:i + frame]), default=0) > 300
+              for i in range(0, len(samples), frame)]
+    return frames, read_at - len(samples) / RATE
 
 
 def report_speech(path, player):
-    """Real speech against the show: for each step, when its words start and end in the
-    recording, and how long before the next step lights they are over. The words of one step
-    are all that sounds between its lighting and the next; they fail to keep pace when the
-    next lights while they still sound."""
-    frames = sounding(path)
-
-    def frame_at(t):
-        return int((t - recording_started) * 100)
+    """Real speech against the show: for each step, when its words sound and how long before
+    the next step lights they are over. A step's words are the sounds that begin between its
+    lighting and the next step's (what began before is an earlier utterance still being
+    spoken); they keep pace when they are over before the next step lights. The last step of
+    a show is followed by the player's turn, not by a step: its words are measured against the
+    show's end but hold nothing up."""
+    frames, began = sounding(path)
+    segments, start = [], None
+    for f, on in enumerate(frames + [False]):
+        if on and start is None:
+            start = f
+        elif not on and start is not None:
+            if segments and start - segments[-1][1] < 15:  # the pauses inside one utterance
+                segments[-1] = (segments[-1][0], f)
+            else:
+                segments.append((start, f))
+            start = None
+    segments = [(a / 100.0 + began, b / 100.0 + began) for a, b in segments]
+    # The sounds heard and what Orca said, on one clock, to check the placing by eye.
+    print("sounds heard: " + ", ".join("%.2f-%.2f" % (a - began, b - began) for a, b in segments))
+    print("Orca said: " + ", ".join("%.2f %r" % (t - began, text) for t, text in said))
+    print("cells lit: " + ", ".join("%.2f" % (t - began) for t, _ in lit_at))
 
     lights = [t for t, _ in lit_at]
     late = []
@@ -515,23 +548,22 @@ def report_speech(path, player):
         ends = steps_lit[1:] + [steps_lit[-1] + step_ms / 1000.0]
         rows = []
         for i, (lit, next_lit) in enumerate(zip(steps_lit, ends)):
-            heard = [f for f in range(frame_at(lit), min(frame_at(next_lit), len(frames))) if frames[f]]
-            if not heard:
-                late.append((step_ms, "step %d of a show at %d ms: no speech before the next lit" % (i + 1, step_ms)))
+            words = [(a, b) for a, b in segments if lit <= a < next_lit]
+            last = i == len(steps_lit) - 1
+            if not words:
+                late.append((step_ms, last, "step %d of a show at %d ms: no words before the next lit"
+                             % (i + 1, step_ms)))
                 continue
-            start = heard[0] / 100.0 + recording_started - lit
-            end = (heard[-1] + 1) / 100.0 + recording_started
-            # Still sounding as the next step lights: the words ran over.
-            spill = frame_at(next_lit) < len(frames) and frames[frame_at(next_lit)] and frames[frame_at(next_lit) - 1]
-            rows.append("%.2f-%.2f s (over %.2f s before the next)" % (start, end - lit, next_lit - end))
-            if spill:
-                late.append((step_ms, "step %d of a show at %d ms still sounding as the next lit" % (i + 1, step_ms)))
-        print("real speech, steps lit %d ms: %s" % (step_ms, "; ".join(rows)))
-    for _, line in late:
+            rows.append("%.2f-%.2f s (%+.2f s)" % (words[0][0] - lit, words[-1][1] - lit, next_lit - words[-1][1]))
+            if words[-1][1] > next_lit:
+                late.append((step_ms, last, "step %d of a show at %d ms still sounding %.2f s after the %s"
+                             % (i + 1, step_ms, words[-1][1] - next_lit, "show's end" if last else "next lit")))
+        print("real speech, steps lit %d ms (words from-to after lighting, time to spare): %s"
+              % (step_ms, "; ".join(rows)))
+    for _, _, line in late:
         print("real speech:", line)
     # At 700 ms no words for a cell keep pace at the default rate; at the slower speeds they must.
-    if any(step_ms > 700 for step_ms, _ in late):
+    if any(step_ms > 700 and not last for step_ms, last, _ in late):
         fail("real speech fell behind the show")
-
 
 main()
