@@ -481,7 +481,9 @@ def report_delays(player):
             fail("a show of %d steps lit %d cells" % (len(times), len(steps_lit)))
         delays = [(said_at - lit) * 1000 for said_at, lit in zip(times, steps_lit)]
         print("steps lit %d ms: lighting to speech %s ms" % (step_ms, ", ".join("%.0f" % d for d in delays)))
-        if min(delays) < 0 or max(delays) >= step_ms:
+        # The test sees a lighting when it next looks at the bus, up to 10 ms late, where
+        # Orca may have logged the step's words already: a little under zero is on time.
+        if min(delays) < -20 or max(delays) >= step_ms:
             fail("at %d ms a step was said %.0f ms after it lit" % (step_ms, max(delays, key=abs)))
 
 RATE = 22050  # the recording's samples a second, 16-bit mono
