@@ -271,6 +271,8 @@ class Player:
 
     def answer(self, row, col, count, of):
         self.move_to(row, col)
+        # The answer that ends a repetition starts the next show: a player hears it quiet.
+        settle()
         self.key("space")
         hear(r"^%d de %d$" % (count, of), "the answer %d of %d taken" % (count, of), limit=10)
 
