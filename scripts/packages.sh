@@ -17,6 +17,8 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Every name below is the same on Debian 12 (bookworm) and Debian 13 (trixie).
+
 # What building and playing the game needs: the status line is laid out for Liberation Sans,
 # the failure's sound comes from the desktop's sound theme through libcanberra, Wayland
 # desktops need Qt's Wayland platform, and the accessibility bus an X desktop publishes
