@@ -150,6 +150,10 @@ void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.accessibleRole, int(QAccessible::AlertMessage));
+    // Read from its description by some screen readers; the label, tied to the box, is not
+    // read again by those that look for loose labels.
+    QCOMPARE(seen.accessibleDescription, QStringLiteral("Has fallado!!!"));
+    QVERIFY(seen.textTiedToBox);
 }
 
 void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data()

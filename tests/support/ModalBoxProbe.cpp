@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // The label that carries the message: the one with text (a QMessageBox also has
@@ -55,9 +57,16 @@ void readNextBoxThenPress(SeenBox& seen, Qt::Key key)
             return;
         seen.shown = box->isVisible();
         seen.caption = box->windowTitle();
-        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box))
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box)) {
             seen.accessibleRole = accessible->role();
+            seen.accessibleDescription = accessible->text(QAccessible::Description);
+        }
         if (QLabel* label = textLabel(box)) {
+            if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label)) {
+                const auto relations = accessible->relations();
+                seen.textTiedToBox = std::any_of(relations.begin(), relations.end(),
+                                                 [box](const auto& relation) { return relation.first->object() == box; });
+            }
             seen.text = label->text();
             seen.textFont = label->font();
             seen.textRect = QRect(label->mapTo(box, QPoint(0, 0)), label->size());

@@ -31,6 +31,8 @@ struct SeenBox {
     QImage picture;              // the box as painted
     QRect textRect;              // where the text's label lies in the box
     int accessibleRole = -1;     // QAccessible::Role as a screen reader is told it
+    QString accessibleDescription; // what a screen reader may read the box from
+    bool textTiedToBox = false;  // its text's label reports a relation to the box
 };
 
 // Reads the next modal box once it is up, then presses key on it; a box that ignores the
