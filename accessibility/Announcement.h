@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // One announcement: a notification to a screen reader, which speaks its text each time it is
-// shown. It has no size, paints nothing and lets every click through.
+// shown (or, where Qt has announcements of its own, the object they come from, never shown).
+// It has no size, paints nothing and lets every click through.
 class Announcement : public QWidget {
     Q_OBJECT
 
