@@ -4,6 +4,7 @@
 # then the same tests and the random-input run built with AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 #   SANITIZERS=0 ./test.sh          skips the sanitizer build (a quicker round while developing)
+#   PLAIN=0 ./test.sh               skips the build without X11 and libcanberra
 #   BRINDEL_MONKEY_SECONDS=900 ...  runs the random input longer (default 180 s)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,10 +23,12 @@ run_tests --test-dir build --output-on-failure --timeout 900
 
 # The same source with neither outside service: Qt's frame geometry places the window and
 # Qt's beep is the bell. Only the offscreen tests: the end-to-end ones need the real thing.
-cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DBRINDEL_BENCH=OFF \
-    -DBRINDEL_WINDOWS_TESTS=OFF -DBRINDEL_WITH_X11=OFF -DBRINDEL_WITH_CANBERRA=OFF >/dev/null
-cmake --build build-plain -j "$jobs"
-run_tests --test-dir build-plain --output-on-failure --timeout 900 --label-exclude 'e2e|install'
+if [ "${PLAIN:-1}" != 0 ]; then
+    cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DBRINDEL_BENCH=OFF \
+        -DBRINDEL_WINDOWS_TESTS=OFF -DBRINDEL_WITH_X11=OFF -DBRINDEL_WITH_CANBERRA=OFF >/dev/null
+    cmake --build build-plain -j "$jobs"
+    run_tests --test-dir build-plain --output-on-failure --timeout 900 --label-exclude 'e2e|install'
+fi
 
 if [ "${SANITIZERS:-1}" != 0 ]; then
     supp="$PWD/tests/sanitizers"
