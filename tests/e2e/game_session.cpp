@@ -55,7 +55,7 @@ QImage inkOf(const QImage& image)
 } // namespace
 
 GameSession::GameSession(const std::string& program, const std::vector<std::string>& args, bool underWindowManager,
-                         const std::map<std::string, std::string>& env)
+                         const std::map<std::string, std::string>& env, const std::vector<std::string>& windowManager)
     : m_xvfb(std::make_unique<XvfbServer>())
     , m_x(std::make_unique<XDisplay>(m_xvfb->display()))
     , m_lit(QImage(QStringLiteral(":/pictures/celda_encendida.bmp")).convertToFormat(QImage::Format_RGB32))
@@ -69,8 +69,9 @@ GameSession::GameSession(const std::string& program, const std::vector<std::stri
     m_salir = kSalirAt + onLettering(salirStrip, 55);
 
     if (underWindowManager) {
-        m_windowManager = std::make_unique<Process>("openbox", std::vector<std::string>{"--sm-disable"},
-                                                    std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()}});
+        m_windowManager = std::make_unique<Process>(
+            windowManager.at(0), std::vector<std::string>(windowManager.begin() + 1, windowManager.end()),
+            std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()}});
         if (!XDisplay::waitUntil([this] { return !m_x->longs(m_x->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 30s))
             throw std::runtime_error("the window manager did not start:\n" + m_windowManager->output());
     }

@@ -32,8 +32,11 @@ public:
     // By default the game is the observed build, which says when its board takes input
     // (boardTakesInput); the shipped program (BRINDEL_PATH) does not, and watchShow cannot
     // tell when its show is over.
+    // Under a window manager, it is openbox unless `windowManager` names another (program
+    // and arguments); any must set _NET_SUPPORTING_WM_CHECK once it runs.
     explicit GameSession(const std::string& program = BRINDEL_OBSERVED_PATH, const std::vector<std::string>& args = {},
-                         bool underWindowManager = false, const std::map<std::string, std::string>& env = {});
+                         bool underWindowManager = false, const std::map<std::string, std::string>& env = {},
+                         const std::vector<std::string>& windowManager = {"openbox", "--sm-disable"});
 
     XDisplay& x() { return *m_x; }
     std::string display() const { return m_xvfb->display(); }

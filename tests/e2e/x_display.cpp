@@ -195,6 +195,14 @@ std::vector<long> XDisplay::longs(XWindow window, const char* name)
     return result;
 }
 
+void XDisplay::setLongs(XWindow window, const char* name, const std::vector<long>& values)
+{
+    checkConnection();
+    XChangeProperty(m_display, window, atom(name), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+    XSync(m_display, False);
+}
+
 std::pair<QSize, QSize> XDisplay::sizeLimits(XWindow window)
 {
     checkConnection();

@@ -35,6 +35,8 @@ public:
     XWindow root() const { return m_root; }
     // A property of 32-bit items (CARDINAL, ATOM, WINDOW...); empty when it is not set.
     std::vector<long> longs(XWindow window, const char* property);
+    // Sets a CARDINAL property of 32-bit items, synced with the server before returning.
+    void setLongs(XWindow window, const char* property, const std::vector<long>& values);
     // A property of 8-bit items (STRING, UTF8_STRING) as its raw bytes; empty when it is not set.
     std::string text(XWindow window, const char* property);
     // WM_NORMAL_HINTS' minimum and maximum size; empty sizes where a bound is not given.
