@@ -70,7 +70,9 @@ public:
     // True while a keyboard player's focus frame is drawn on the cell.
     bool focusFrameOn(Cell cell);
 
-    // Watches a show until the board takes the player's input: the cells it lit, in order.
+    // Watches a show from the moment the board stops taking input until it takes it again:
+    // the cells lit meanwhile, in order (two shows, when a "Jugar" waited to be dispatched).
+    // Only for the observed build.
     std::vector<Cell> watchShow(std::chrono::milliseconds limit = std::chrono::seconds(60));
     bool waitFor(Indicator wanted, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The failure box, once it is mapped; 0 if it does not come.
