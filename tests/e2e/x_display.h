@@ -77,6 +77,11 @@ public:
 
     // Round trip of a _NET_WM_PING through the window's client; nullopt if no answer within `limit`.
     std::optional<std::chrono::microseconds> ping(XWindow window, std::chrono::milliseconds limit);
+    // The same, and `whenLate` is called once if no answer has come after `lateAfter`; the time
+    // it takes counts neither towards `limit` nor in the round trip returned.
+    std::optional<std::chrono::microseconds> ping(XWindow window, std::chrono::milliseconds limit,
+                                                  std::chrono::milliseconds lateAfter,
+                                                  const std::function<void()>& whenLate);
     // What a window manager does to a client it minimises (unmap) and restores (map).
     void setMapped(XWindow window, bool mapped);
     // The keyboard bell: from listenForBells() on, bellsHeard() counts the bells rung on the
