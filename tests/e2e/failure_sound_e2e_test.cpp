@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <signal.h>
 #include <stdexcept>
+#include <thread>
 
 using namespace brindel::e2e;
 using namespace std::chrono_literals;
@@ -85,7 +86,16 @@ TEST(FailureSound, withoutASoundServerAFailureRingsTheXBell)
     closeTheBox(session, box);
 }
 
-TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
+// The game reaches the sound server only once its window is up; the first failure must find
+// the bell ready all the same, even in a game begun the moment the window showed.
+struct FirstFailure {
+    const char* name;
+    std::chrono::milliseconds idleFirst;  // how long the window sits before "Jugar"
+};
+
+class FailureSoundWithAServer : public ::testing::TestWithParam<FirstFailure> {};
+
+TEST_P(FailureSoundWithAServer, aFailurePlaysTheThemesBellInsteadOfTheXBell)
 {
     SoundServer server;
     // Every stream the server opens, from here on.
@@ -104,10 +114,16 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
         << events.output();
 
     GameSession session(BRINDEL_OBSERVED_PATH, {}, false, server.clientEnv());
+    const auto shown = std::chrono::steady_clock::now();
     XDisplay bells(session.display());
     bells.listenForBells();
+    std::this_thread::sleep_for(GetParam().idleFirst);
     const XWindow box = session.failTheFirstStep();
     ASSERT_NE(box, 0u) << session.game().output();
+    std::printf("the failure box was up %lld ms after the window was painted\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown)
+                        .count()));
 
     EXPECT_TRUE(XDisplay::waitUntil(
         [&] { return events.output().find("'new' on sink-input #") != std::string::npos; }, 10s))
@@ -116,6 +132,11 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
     EXPECT_EQ(bells.bellsHeard(), 0);
     closeTheBox(session, box);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, FailureSoundWithAServer,
+                         ::testing::Values(FirstFailure{"begunTheMomentTheWindowShowed", 0ms},
+                                           FirstFailure{"begunAfterTheWindowSatAWhile", 3000ms}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FailureSound, aSoundServerThatHangsOnThePlayCallHoldsTheBoxOnlyForAMoment)
 {
