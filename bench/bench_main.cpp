@@ -98,7 +98,7 @@ void startupAndMemory(Table& table, const Plan& plan, const std::string& display
     for (std::size_t p = 0; p < programs.size(); ++p)
         table.add(programs[p].name, "MB", peak[p]);
     const auto above = differences(peak[0], peak[1]);
-    table.add("brindel − Qt floor", "MB", above, "≤ 4", summarise(above).max <= 4);
+    table.add("brindel − Qt floor", "MB", above, "≤ 2", summarise(above).max <= 2);
 }
 
 void idle(Table& table, const Plan& plan, const std::string& display)

@@ -111,9 +111,22 @@ SoundStarter::Start SoundStarter::play(const std::string& eventId)
     if (s.failedAt && s.now() < *s.failedAt + s.limits.backOff)
         return Start::Failed;
     const std::uint64_t ticket = ++s.requested;
+    const Clock::time_point deadline = s.now() + s.limits.start;
     s.request = eventId;
     s.changed.notify_all();
-    if (!s.changed.wait_for(lock, s.limits.start, [&] { return s.finished >= ticket; }))
-        return Start::Pending;
+    while (s.finished < ticket) {
+        const Clock::time_point now = s.now();
+        if (now >= deadline)
+            return Start::Pending;
+        // On the steady clock this wait ends at the deadline; any other clock is read again
+        // when it says it moved.
+        s.changed.wait_for(lock, deadline - now);
+    }
     return s.lastStarted ? Start::Started : Start::Failed;
+}
+
+void SoundStarter::clockMoved()
+{
+    const std::lock_guard lock(shared_->mutex);
+    shared_->changed.notify_all();
 }

@@ -33,7 +33,8 @@ public:
         std::chrono::milliseconds backOff{std::chrono::minutes(1)};
     };
 
-    // The thread starts at once and prepares the player. `now` is read on both threads.
+    // The thread starts at once and prepares the player. `now` is read on both threads; the
+    // start limit and the back-off are both kept on it.
     SoundStarter(std::unique_ptr<Player> player, Limits limits,
                  std::function<Clock::time_point()> now = &Clock::now);
     // Never waits for a call in progress: a thread stuck in one is left to the process's end.
@@ -54,6 +55,10 @@ public:
 
     // True while a call into the server is in progress (or about to be made).
     bool busy() const;
+
+    // Has a play() that waits for its start limit read `now` again at once. A steady clock
+    // needs no telling; a clock that jumps (a test's) calls it after each jump.
+    void clockMoved();
 
 private:
     struct Shared;

@@ -8,6 +8,10 @@
 #include "TForm1.h"
 #include "WindowPlacement.h"
 
+#include <QTimer>
+
+#include <chrono>
+
 int runGuarded(Application& app, const std::function<void()>& steps)
 {
     try {
@@ -21,8 +25,6 @@ int runGuarded(Application& app, const std::function<void()>& steps)
 void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
 {
     app.setTitle(QStringLiteral("Brindel"));
-    // The sound server is reached in the background while the window comes up.
-    prepareBell();
     // Ties the window to its menu entry, so docks show the entry's name and icon for it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BRINDEL_APP_ID));
     // The form gives its window the icon; this gives it to the message boxes as well.
@@ -33,6 +35,11 @@ void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
     if (prepare)
         prepare(Form1);
     showCentred(Form1);
+    // The sound server is reached a second after the window is shown, in the background: the
+    // first frame neither waits nor shares the processor with it, and the connection's memory
+    // comes after the start. The first failure cannot come sooner than a show after "Jugar",
+    // well over a second later, and finds the bell ready.
+    QTimer::singleShot(std::chrono::seconds(1), &app, &prepareBell);
     app.exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -90,6 +91,8 @@ private slots:
     void aSoundStartsOrFailsAsTheServerSays_data();
     void aSoundStartsOrFailsAsTheServerSays();
     void aServerThatDoesNotAnswerHoldsTheCallerOnlyForTheStartLimit();
+    void theStartLimitRunsOnTheStartersClock_data();
+    void theStartLimitRunsOnTheStartersClock();
     void noStartIsMadeOrQueuedWhileACallHangs();
     void aServerThatTimedOutIsLeftAloneForTheBackOff();
     void onlyAFailedCallStartsTheBackOff_data();
@@ -137,6 +140,45 @@ void SoundStarterTest::aServerThatDoesNotAnswerHoldsTheCallerOnlyForTheStartLimi
     QCOMPARE(starter.lastStarted(), std::optional<bool>(true));
 }
 
+void SoundStarterTest::theStartLimitRunsOnTheStartersClock_data()
+{
+    QTest::addColumn<int>("limitMs");
+    QTest::newRow("the bell's 50 ms") << 50;
+    QTest::newRow("a longer limit") << 2000;
+}
+
+void SoundStarterTest::theStartLimitRunsOnTheStartersClock()
+{
+    QFETCH(int, limitMs);
+    const std::chrono::milliseconds limit(limitMs);
+    FakeClock clock;
+    auto server = std::make_shared<Server>();
+    SoundStarter starter(std::make_unique<FakePlayer>(server), SoundStarter::Limits{limit, 60s}, clock.function());
+    QTRY_VERIFY(!starter.busy());
+    server->hang();
+    auto started = std::async(std::launch::async, [&] { return starter.play("bell"); });
+    // A failed check must not leave the caller held for good.
+    const auto letGo = qScopeGuard([&] {
+        clock.advance(std::chrono::hours(1));
+        starter.clockMoved();
+        server->release();
+    });
+    QTRY_COMPARE(server->inCall.load(), 1);
+    // A millisecond short of the limit the caller is still held, however long that took in
+    // real time...
+    clock.advance(limit - 1ms);
+    starter.clockMoved();
+    QCOMPARE(started.wait_for(200ms), std::future_status::timeout);
+    // ...and at the limit it is let go, the sound reported as not started yet.
+    clock.advance(1ms);
+    starter.clockMoved();
+    QCOMPARE(started.wait_for(10s), std::future_status::ready);
+    QCOMPARE(started.get(), Start::Pending);
+    QVERIFY(starter.busy());
+    server->release();
+    QTRY_VERIFY(!starter.busy());
+}
+
 void SoundStarterTest::noStartIsMadeOrQueuedWhileACallHangs()
 {
     auto server = std::make_shared<Server>();
@@ -164,7 +206,11 @@ void SoundStarterTest::aServerThatTimedOutIsLeftAloneForTheBackOff()
     server->hang();
     server->answers = false;
     server->takes = 30s;
-    QCOMPARE(starter.play("bell"), Start::Pending);
+    auto started = std::async(std::launch::async, [&] { return starter.play("bell"); });
+    QTRY_COMPARE(server->inCall.load(), 1);
+    clock.advance(kHurried.start);
+    starter.clockMoved();
+    QCOMPARE(started.get(), Start::Pending);
     server->release();
     QTRY_VERIFY(!starter.busy());
     QCOMPARE(server->plays.load(), 1);

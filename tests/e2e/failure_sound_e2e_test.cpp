@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <signal.h>
 #include <stdexcept>
+#include <thread>
 
 using namespace brindel::e2e;
 using namespace std::chrono_literals;
@@ -36,10 +38,15 @@ public:
     }
     ~SoundServer()
     {
+        thaw();
         m_server->terminate();
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
+
+    // Stops the server where it stands, connections open and unanswered, and lets it go on.
+    void freeze() { kill(m_server->pid(), SIGSTOP); }
+    void thaw() { kill(m_server->pid(), SIGCONT); }
 
     std::string address() const { return "unix:" + m_folder + "/native"; }
     std::map<std::string, std::string> clientEnv() const { return {{"PULSE_SERVER", address()}}; }
@@ -79,7 +86,16 @@ TEST(FailureSound, withoutASoundServerAFailureRingsTheXBell)
     closeTheBox(session, box);
 }
 
-TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
+// The game reaches the sound server only once its window is up; the first failure must find
+// the bell ready all the same, even in a game begun the moment the window showed.
+struct FirstFailure {
+    const char* name;
+    std::chrono::milliseconds idleFirst;  // how long the window sits before "Jugar"
+};
+
+class FailureSoundWithAServer : public ::testing::TestWithParam<FirstFailure> {};
+
+TEST_P(FailureSoundWithAServer, aFailurePlaysTheThemesBellInsteadOfTheXBell)
 {
     SoundServer server;
     // Every stream the server opens, from here on.
@@ -98,10 +114,16 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
         << events.output();
 
     GameSession session(BRINDEL_OBSERVED_PATH, {}, false, server.clientEnv());
+    const auto shown = std::chrono::steady_clock::now();
     XDisplay bells(session.display());
     bells.listenForBells();
+    std::this_thread::sleep_for(GetParam().idleFirst);
     const XWindow box = session.failTheFirstStep();
     ASSERT_NE(box, 0u) << session.game().output();
+    std::printf("the failure box was up %lld ms after the window was painted\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shown)
+                        .count()));
 
     EXPECT_TRUE(XDisplay::waitUntil(
         [&] { return events.output().find("'new' on sink-input #") != std::string::npos; }, 10s))
@@ -109,6 +131,53 @@ TEST(FailureSound, withASoundServerAFailurePlaysTheThemesBellInsteadOfTheXBell)
     EXPECT_NE(server.pactlOutput({"list", "clients"}).find("application.name = \"Brindel\""), std::string::npos);
     EXPECT_EQ(bells.bellsHeard(), 0);
     closeTheBox(session, box);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, FailureSoundWithAServer,
+                         ::testing::Values(FirstFailure{"begunTheMomentTheWindowShowed", 0ms},
+                                           FirstFailure{"begunAfterTheWindowSatAWhile", 3000ms}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FailureSound, aSoundServerThatHangsOnThePlayCallHoldsTheBoxOnlyForAMoment)
+{
+    SoundServer server;
+    GameSession session(BRINDEL_OBSERVED_PATH, {}, false, server.clientEnv());
+    // The game connects and has the bell cached once its window is up; only then does the
+    // server stop answering, so the failure's call is made and hangs.
+    ASSERT_TRUE(XDisplay::waitUntil(
+        [&] {
+            return server.pactlOutput({"list", "clients"}).find("application.name = \"Brindel\"") != std::string::npos
+                && !server.pactlOutput({"list", "samples", "short"}).empty();
+        },
+        20s, 200ms))
+        << server.pactlOutput({"list", "clients"});
+    XDisplay bells(session.display());
+    bells.listenForBells();
+    session.setFastestSpeed();
+    server.freeze();
+    for (int failure = 1; failure <= 2; ++failure) {
+        SCOPED_TRACE("failure " + std::to_string(failure));
+        session.x().click(session.jugar());
+        const std::vector<Cell> shown = session.watchShow();
+        ASSERT_EQ(shown.size(), 1u);
+        const auto clicked = std::chrono::steady_clock::now();
+        session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
+        const XWindow box = session.waitForFailureBox(10s);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - clicked);
+        ASSERT_NE(box, 0u) << session.game().output();
+        std::printf("failure %d, the server frozen: the box was up %lld ms after the wrong click\n", failure,
+                    static_cast<long long>(elapsed.count()));
+        // The first call waits the start limit and no more; the second is not made while the
+        // first still hangs. A second is generous for a loaded machine, and far below the
+        // server's own half-minute timeout.
+        EXPECT_LT(elapsed, 1s);
+        // The X bell stands in for the sound that did not start.
+        EXPECT_TRUE(XDisplay::waitUntil([&] { return bells.bellsHeard() == failure; }, 3s)) << bells.bellsHeard();
+        closeTheBox(session, box);
+    }
+    session.x().click(session.salir());
+    EXPECT_EQ(session.game().waitExit(5s), std::optional<int>(0)) << session.game().output();
 }
 
 TEST(FailureSound, aSoundServerThatNeverAnswersHoldsNeitherTheBoxNorTheWindow)

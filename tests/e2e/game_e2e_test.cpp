@@ -178,8 +178,8 @@ TEST(Game, duringAShowTheWindowAnswersPingsAndBoardClicksAreDropped)
         prompt += *answer < 100ms;
     }
     EXPECT_GE(prompt, 2);
-    ASSERT_TRUE(session.waitFor(Indicator::Player));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(session.waitUntilBoardTakesInput());
+    EXPECT_EQ(session.indicator(), Indicator::Player);
     EXPECT_TRUE(session.allUnlit());
     EXPECT_TRUE(session.statusShows("Máquina: 1  Mov. - Jugador: 0 Mov."));
     // The turn is still the player's whole turn: the step counts now.

@@ -55,7 +55,7 @@ QImage inkOf(const QImage& image)
 } // namespace
 
 GameSession::GameSession(const std::string& program, const std::vector<std::string>& args, bool underWindowManager,
-                         const std::map<std::string, std::string>& env)
+                         const std::map<std::string, std::string>& env, const std::vector<std::string>& windowManager)
     : m_xvfb(std::make_unique<XvfbServer>())
     , m_x(std::make_unique<XDisplay>(m_xvfb->display()))
     , m_lit(QImage(QStringLiteral(":/pictures/celda_encendida.bmp")).convertToFormat(QImage::Format_RGB32))
@@ -69,8 +69,9 @@ GameSession::GameSession(const std::string& program, const std::vector<std::stri
     m_salir = kSalirAt + onLettering(salirStrip, 55);
 
     if (underWindowManager) {
-        m_windowManager = std::make_unique<Process>("openbox", std::vector<std::string>{"--sm-disable"},
-                                                    std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()}});
+        m_windowManager = std::make_unique<Process>(
+            windowManager.at(0), std::vector<std::string>(windowManager.begin() + 1, windowManager.end()),
+            std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()}});
         if (!XDisplay::waitUntil([this] { return !m_x->longs(m_x->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 30s))
             throw std::runtime_error("the window manager did not start:\n" + m_windowManager->output());
     }
@@ -205,26 +206,27 @@ void GameSession::setFastestSpeed()
 
 std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
 {
+    if (!boardTakesInput().has_value())
+        throw std::logic_error("this build of the game does not say when its board takes input");
+    // A show holds the board from before its first step to after its last, and nothing on
+    // screen marks either end: the indicator turns to the player's before the input held
+    // meanwhile is dispatched, and a "Jugar" among it starts the next show at once. The
+    // pauses after a completed repetition leave the board taking input; the show then holds it.
+    if (!XDisplay::waitUntil([&] { return boardTakesInput() == false; }, limit))
+        throw std::runtime_error("no show began");
     std::vector<Cell> shown;
     Cell last;
-    // A completed repetition keeps the player's indicator up for two seconds first.
-    if (!waitFor(Indicator::Machine, limit))
-        throw std::runtime_error("no show began");
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
+        // Read before the board's picture: the game clears the board before it lets input in,
+        // so a last look once it does cannot miss a step.
+        const bool over = boardTakesInput().value_or(false);
         const Cell lit = litCell();
         if (lit.col >= 0 && lit != last)
             shown.push_back(lit);
         last = lit;
-        if (indicator() == Indicator::Player && lit.col < 0) {
-            // The indicator is drawn a moment before the board takes input again; nothing on
-            // screen marks that moment, but the observed build says it.
-            if (!boardTakesInput().has_value())
-                throw std::logic_error("this build of the game does not say when its board takes input");
-            if (!waitUntilBoardTakesInput(limit))
-                throw std::runtime_error("the board did not take input again after the show");
+        if (over)
             return shown;
-        }
         std::this_thread::sleep_for(15ms);
     }
     throw std::runtime_error("the show did not end");

@@ -32,8 +32,11 @@ public:
     // By default the game is the observed build, which says when its board takes input
     // (boardTakesInput); the shipped program (BRINDEL_PATH) does not, and watchShow cannot
     // tell when its show is over.
+    // Under a window manager, it is openbox unless `windowManager` names another (program
+    // and arguments); any must set _NET_SUPPORTING_WM_CHECK once it runs.
     explicit GameSession(const std::string& program = BRINDEL_OBSERVED_PATH, const std::vector<std::string>& args = {},
-                         bool underWindowManager = false, const std::map<std::string, std::string>& env = {});
+                         bool underWindowManager = false, const std::map<std::string, std::string>& env = {},
+                         const std::vector<std::string>& windowManager = {"openbox", "--sm-disable"});
 
     XDisplay& x() { return *m_x; }
     std::string display() const { return m_xvfb->display(); }
@@ -67,7 +70,9 @@ public:
     // True while a keyboard player's focus frame is drawn on the cell.
     bool focusFrameOn(Cell cell);
 
-    // Watches a show until the board takes the player's input: the cells it lit, in order.
+    // Watches a show from the moment the board stops taking input until it takes it again:
+    // the cells lit meanwhile, in order (two shows, when a "Jugar" waited to be dispatched).
+    // Only for the observed build.
     std::vector<Cell> watchShow(std::chrono::milliseconds limit = std::chrono::seconds(60));
     bool waitFor(Indicator wanted, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The failure box, once it is mapped; 0 if it does not come.

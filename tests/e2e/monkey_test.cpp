@@ -21,6 +21,28 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Every thread's stack of a running process, as gdb reads it; the process stops meanwhile.
+std::string threadStacks(int pid)
+{
+    try {
+        Process gdb("gdb", {"-nx", "-batch", "-iex", "set debuginfod enabled off", "-p", std::to_string(pid), "-ex",
+                            "thread apply all bt"});
+        if (!gdb.waitExit(120s))
+            gdb.terminate();
+        return gdb.output();
+    } catch (const std::exception& e) {
+        return std::string("no stacks: ") + e.what();
+    }
+}
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
 struct Figures {
     long events = 0;         // fake presses, releases, moves and keys sent
     int jugarPresses = 0;
@@ -50,7 +72,13 @@ public:
 
     void checkAlive()
     {
-        const auto answer = s.x().ping(s.window(), 5s);
+        // A window that keeps a ping waiting for a second is stalled, or starved: what each of
+        // its threads is doing then says which, so it goes into the test's output.
+        const auto answer = s.x().ping(s.window(), 5s, 1s, [&] {
+            std::printf("monkey: a ping unanswered after 1 s; the game's threads (load %s):\n%s\n", loadAverage().c_str(),
+                        threadStacks(s.game().pid()).c_str());
+            std::fflush(stdout);
+        });
         ASSERT_TRUE(answer.has_value()) << "the window stopped answering pings\n" << s.game().output();
         ++figures.pings;
         figures.slowestPing = std::max(figures.slowestPing, *answer);
@@ -154,6 +182,8 @@ private:
         ++figures.showsSeen;
         std::vector<Cell> shown;
         Cell last;
+        // Seen the board held: the indicator turns to the machine's a moment before.
+        bool held = false;
         const auto deadline = std::chrono::steady_clock::now() + 120s;
         for (;;) {
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -164,10 +194,12 @@ private:
             if (lit.col >= 0 && lit != last)
                 shown.push_back(lit);
             last = lit;
-            const Indicator now = s.indicator();
-            if (now == Indicator::Player && lit.col < 0)
+            // The show is over when the board takes input again, and not when the indicator
+            // turns: that comes first, and a "Jugar" waiting to be dispatched runs between.
+            if (held && s.boardTakesInput().value_or(false))
                 break;
-            if (now == Indicator::Prompt)
+            held = held || s.boardTakesInput() == false;
+            if (!held && s.indicator() == Indicator::Prompt)
                 return; // a turn that showed nothing: the first click after a failure
             switch (chance(40)) {
             case 0: click(s.cellCentre({chance(4), chance(4)}), 1 + chance(3)); break;

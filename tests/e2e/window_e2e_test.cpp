@@ -78,4 +78,26 @@ TEST(Window, underAWindowManagerTheFrameIsCentredAndRestoringRedrawsTheBoard)
     ASSERT_TRUE(answer.has_value());
 }
 
+TEST(Window, aFrameAnnouncedAfterTheWindowFirstShowedIsCentredThen)
+{
+    GameSession session(BRINDEL_PATH, {}, true, {}, {LATE_FRAME_WM_PATH});
+    // The window is painted, so it has had its first expose: with no frame announced yet, its
+    // client area is what stands centred.
+    const QRect before = session.client();
+    ASSERT_LE(std::abs(before.center().x() - 1024 / 2), 1);
+    ASSERT_LE(std::abs(before.center().y() - 768 / 2), 1);
+    // left, right, top, bottom: a title bar 30 high, thin borders.
+    const QMargins frame(4, 30, 4, 4);
+    session.x().setLongs(session.x().root(), "_BRINDEL_ANNOUNCE_FRAME",
+                         {frame.left(), frame.right(), frame.top(), frame.bottom()});
+    ASSERT_TRUE(XDisplay::waitUntil(
+        [&] {
+            const QRect framed = session.client().marginsAdded(frame);
+            return std::abs(framed.center().x() - 1024 / 2) <= 1 && std::abs(framed.center().y() - 768 / 2) <= 1;
+        },
+        10s))
+        << "client at " << session.client().x() << "," << session.client().y();
+    EXPECT_EQ(session.client().size(), QSize(359, 403));
+}
+
 } // namespace

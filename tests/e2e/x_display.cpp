@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <map>
@@ -193,6 +194,14 @@ std::vector<long> XDisplay::longs(XWindow window, const char* name)
     if (data)
         XFree(data);
     return result;
+}
+
+void XDisplay::setLongs(XWindow window, const char* name, const std::vector<long>& values)
+{
+    checkConnection();
+    XChangeProperty(m_display, window, atom(name), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+    XSync(m_display, False);
 }
 
 std::pair<QSize, QSize> XDisplay::sizeLimits(XWindow window)
@@ -412,6 +421,13 @@ void XDisplay::sendProtocolMessage(XWindow window, long protocol, long timestamp
 
 std::optional<std::chrono::microseconds> XDisplay::ping(XWindow window, std::chrono::milliseconds limit)
 {
+    return ping(window, limit, limit, {});
+}
+
+std::optional<std::chrono::microseconds> XDisplay::ping(XWindow window, std::chrono::milliseconds limit,
+                                                       std::chrono::milliseconds lateAfter,
+                                                       const std::function<void()>& whenLate)
+{
     checkConnection();
     const Atom wmProtocols = atom("WM_PROTOCOLS");
     const Atom netWmPing = atom("_NET_WM_PING");
@@ -425,8 +441,10 @@ std::optional<std::chrono::microseconds> XDisplay::ping(XWindow window, std::chr
         XNextEvent(m_display, &discarded);
     }
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + limit;
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + limit;
+    const auto late = start + lateAfter;
+    bool toldLate = !whenLate;
     sendProtocolMessage(window, long(netWmPing), token, long(window));
     XFlush(m_display);
     for (;;) {
@@ -441,12 +459,21 @@ std::optional<std::chrono::microseconds> XDisplay::ping(XWindow window, std::chr
                     std::chrono::steady_clock::now() - start);
         }
         checkConnection();
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        const auto now = std::chrono::steady_clock::now();
+        if (!toldLate && now >= late) {
+            toldLate = true;
+            whenLate();
+            const auto spent = std::chrono::steady_clock::now() - now;
+            start += spent;
+            deadline += spent;
+            continue;
+        }
+        const auto until = toldLate ? deadline : std::min(deadline, late);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        if (left.count() <= 0 && until == deadline)
             return std::nullopt;
         pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-        poll(&connection, 1, int(left.count()));
+        poll(&connection, 1, int(std::max<long long>(left.count(), 0)));
     }
 }
 

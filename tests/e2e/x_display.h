@@ -35,6 +35,8 @@ public:
     XWindow root() const { return m_root; }
     // A property of 32-bit items (CARDINAL, ATOM, WINDOW...); empty when it is not set.
     std::vector<long> longs(XWindow window, const char* property);
+    // Sets a CARDINAL property of 32-bit items, synced with the server before returning.
+    void setLongs(XWindow window, const char* property, const std::vector<long>& values);
     // A property of 8-bit items (STRING, UTF8_STRING) as its raw bytes; empty when it is not set.
     std::string text(XWindow window, const char* property);
     // WM_NORMAL_HINTS' minimum and maximum size; empty sizes where a bound is not given.
@@ -75,6 +77,11 @@ public:
 
     // Round trip of a _NET_WM_PING through the window's client; nullopt if no answer within `limit`.
     std::optional<std::chrono::microseconds> ping(XWindow window, std::chrono::milliseconds limit);
+    // The same, and `whenLate` is called once if no answer has come after `lateAfter`; the time
+    // it takes counts neither towards `limit` nor in the round trip returned.
+    std::optional<std::chrono::microseconds> ping(XWindow window, std::chrono::milliseconds limit,
+                                                  std::chrono::milliseconds lateAfter,
+                                                  const std::function<void()>& whenLate);
     // What a window manager does to a client it minimises (unmap) and restores (map).
     void setMapped(XWindow window, bool mapped);
     // The keyboard bell: from listenForBells() on, bellsHeard() counts the bells rung on the

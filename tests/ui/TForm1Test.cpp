@@ -216,20 +216,6 @@ private slots:
         QCOMPARE(target.pixelColor(40, 40), QColor(Qt::magenta));
     }
 
-    // Player's turn of a one-step show whose step is cell (2, 1); then (3, 1), (0, 1) ...
-    void setUpPlayersTurn()
-    {
-        for (int i = 0; i < kLongitudSecuencia; ++i) {
-            form->SecCol[i] = (i + 2) % 4;
-            form->SecFila[i] = 1;
-        }
-        form->Nivel = 2;
-        form->MovMaquina = 1;
-        form->MovJugador = 0;
-        form->TurnoMaquina = false;
-        form->EnEspera = false;
-    }
-
     void anyButtonReleasedOnTheNextCellCounts_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");
@@ -303,6 +289,21 @@ private slots:
     }
 
 private:
+    // Not a slot: QtTest would run it as a test of its own.
+    // Player's turn of a one-step show whose step is cell (2, 1); then (3, 1), (0, 1) ...
+    void setUpPlayersTurn()
+    {
+        for (int i = 0; i < kLongitudSecuencia; ++i) {
+            form->SecCol[i] = (i + 2) % 4;
+            form->SecFila[i] = 1;
+        }
+        form->Nivel = 2;
+        form->MovMaquina = 1;
+        form->MovJugador = 0;
+        form->TurnoMaquina = false;
+        form->EnEspera = false;
+    }
+
     std::unique_ptr<TForm1> form;
 };
 
