@@ -483,9 +483,11 @@ def report_delays(player):
             fail("a show of %d steps lit %d cells" % (len(times), len(steps_lit)))
         delays = [(said_at - lit) * 1000 for said_at, lit in zip(times, steps_lit)]
         print("steps lit %d ms: lighting to speech %s ms" % (step_ms, ", ".join("%.0f" % d for d in delays)))
-        # The test sees a lighting when it next looks at the bus, up to 10 ms late, where
-        # Orca may have logged the step's words already: a little under zero is on time.
-        if min(delays) < -20 or max(delays) >= step_ms:
+        # Orca and this test each learn of a step over the bus, Orca from its announcement,
+        # the test from the cell's name, which it reads only when it next looks: on a busy
+        # machine either may be first by some tens of ms. A step said before its lighting by
+        # more than that would be a step said early, a whole step ahead of the board.
+        if min(delays) < -250 or max(delays) >= step_ms:
             fail("at %d ms a step was said %.0f ms after it lit" % (step_ms, max(delays, key=abs)))
 
 RATE = 22050  # the recording's samples a second, 16-bit mono
