@@ -42,8 +42,9 @@ mkdir -p "$cache"
 exec 9>"$cache/.lock"
 flock 9
 if [ ! -s "$tarball" ]; then
-    mirror=$(grep -rhoE 'https?://[^ ]*debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null |
-        grep -v security | head -n1 | tr -d ' ')
+    # This machine's Debian mirror (whichever of its source files exist), else Debian's own.
+    mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        grep -v '^ *#' | grep -oE 'https?://[^ ]*debian/?( |$)' | grep -v security | head -n1 | tr -d ' ' || true)
     made=$(mktemp -d "$cache/root.XXXXXX")
     echo "debian13-stage: making a minimal $suite root from ${mirror:-http://deb.debian.org/debian}"
     debootstrap --variant=minbase "$suite" "$made" "${mirror:-http://deb.debian.org/debian}" >"$cache/debootstrap.log" 2>&1 ||
