@@ -15,6 +15,7 @@
 #include <string>
 #include <random>
 #include <thread>
+#include <vector>
 
 using namespace brindel::e2e;
 using namespace std::chrono_literals;
@@ -51,17 +52,19 @@ struct Figures {
     int failureBoxes = 0;
     int pings = 0;
     std::chrono::microseconds slowestPing{0};
+    int gamesEndedByInput = 0;  // the random input found a way out ("Salir") and took it
 };
 
 class Monkey {
 public:
-    Monkey(GameSession& session, std::uint32_t seed) : s(session), random(seed) {}
+    explicit Monkey(std::uint32_t seed) : random(seed) {}
 
-    void run(std::chrono::seconds length)
+    // Plays the game until `end`, or until the input ends it.
+    void play(GameSession& session, std::chrono::steady_clock::time_point end)
     {
-        const auto end = std::chrono::steady_clock::now() + length;
+        s_ = &session;
         auto nextPing = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFatalFailure()) {
+        while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFatalFailure() && s_->game().running()) {
             if (std::chrono::steady_clock::now() >= nextPing) {
                 checkAlive();
                 nextPing = std::chrono::steady_clock::now() + 2s;
@@ -70,40 +73,62 @@ public:
         }
     }
 
+    // What the monkey did last, oldest first.
+    std::string lastActions() const
+    {
+        std::string text;
+        for (const std::string& action : actions_)
+            text += (text.empty() ? "" : ", ") + action;
+        return text;
+    }
+
     void checkAlive()
     {
         // A window that keeps a ping waiting for a second is stalled, or starved: what each of
         // its threads is doing then says which, so it goes into the test's output.
-        const auto answer = s.x().ping(s.window(), 5s, 1s, [&] {
+        const auto answer = s_->x().ping(s_->window(), 5s, 1s, [&] {
+            if (!s_->game().running())
+                return;
             std::printf("monkey: a ping unanswered after 1 s; the game's threads (load %s):\n%s\n", loadAverage().c_str(),
-                        threadStacks(s.game().pid()).c_str());
+                        threadStacks(s_->game().pid()).c_str());
             std::fflush(stdout);
         });
-        ASSERT_TRUE(answer.has_value()) << "the window stopped answering pings\n" << s.game().output();
+        // A game that has ended answers no ping either; how it ended is judged by the caller.
+        if (!answer.has_value() && !s_->game().running())
+            return;
+        ASSERT_TRUE(answer.has_value()) << "the window stopped answering pings\n" << s_->game().output();
         ++figures.pings;
         figures.slowestPing = std::max(figures.slowestPing, *answer);
-        ASSERT_TRUE(s.game().running()) << s.game().output();
+        ASSERT_TRUE(s_->game().running()) << s_->game().output();
     }
 
     Figures figures;
 
 private:
+    GameSession* s_ = nullptr;
+    void did(std::string action)
+    {
+        actions_.push_back(std::move(action));
+        if (actions_.size() > 8)
+            actions_.erase(actions_.begin());
+    }
+
     int chance(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
     QPoint anywhere()
     {
         // On the board mostly, but also around and outside the window.
-        const QRect around = s.client().adjusted(-60, -60, 60, 60);
+        const QRect around = s_->client().adjusted(-60, -60, 60, 60);
         return {around.left() + chance(around.width()), around.top() + chance(around.height())};
     }
     void pause(int maxMs) { std::this_thread::sleep_for(std::chrono::milliseconds(chance(maxMs + 1))); }
 
     void step()
     {
-        if (const XWindow box = s.x().waitForWindow("Brindel", 0ms)) {
+        if (const XWindow box = s_->x().waitForWindow("Brindel", 0ms)) {
             answerBox(box);
             return;
         }
-        if (s.indicator() == Indicator::Machine && chance(3) > 0) {
+        if (s_->indicator() == Indicator::Machine && chance(3) > 0) {
             watchShow();
             return;
         }
@@ -113,46 +138,59 @@ private:
         case 4: jugar(); break;
         case 5: speed(); break;
         case 6: minimiseAndRestore(); break;
-        case 7: s.x().key(chance(2) ? "Return" : "Escape"); ++figures.events; break;
+        case 7: key(chance(2) ? "Return" : "Escape"); break;
         default: pause(300); break;
         }
     }
 
     void click(QPoint at, int button)
     {
-        s.x().click(at, button);
+        const QPoint client = at - s_->client().topLeft();
+        did("button " + std::to_string(button) + " clicked at " + std::to_string(client.x()) + ","
+            + std::to_string(client.y()) + " of the window");
+        s_->x().click(at, button);
         figures.events += 3;
+    }
+
+    void key(const std::string& name)
+    {
+        did(name);
+        s_->x().key(name);
+        ++figures.events;
     }
 
     void drag()
     {
-        s.x().move(s.cellCentre({chance(4), chance(4)}).x(), s.cellCentre({chance(4), chance(4)}).y());
+        s_->x().move(s_->cellCentre({chance(4), chance(4)}).x(), s_->cellCentre({chance(4), chance(4)}).y());
         const int button = 1 + chance(3);
-        s.x().press(button);
+        s_->x().press(button);
         pause(200);
         const QPoint to = anywhere();
-        s.x().move(to.x(), to.y());
-        s.x().release(button);
+        did("a drag from a cell to " + std::to_string(to.x() - s_->client().left()) + ","
+            + std::to_string(to.y() - s_->client().top()) + " of the window");
+        s_->x().move(to.x(), to.y());
+        s_->x().release(button);
         figures.events += 4;
     }
 
     void jugar()
     {
-        click(s.jugar(), 1);
+        click(s_->jugar(), 1);
         ++figures.jugarPresses;
     }
 
     void speed()
     {
-        const QPoint slider = s.client().topLeft() + QPoint(202 + chance(125), 8);
+        const QPoint slider = s_->client().topLeft() + QPoint(202 + chance(125), 8);
         click(slider, 1);
     }
 
     void minimiseAndRestore()
     {
-        s.x().setMapped(s.window(), false);
+        did("minimise and restore");
+        s_->x().setMapped(s_->window(), false);
         pause(400);
-        s.x().setMapped(s.window(), true);
+        s_->x().setMapped(s_->window(), true);
         figures.events += 2;
     }
 
@@ -164,16 +202,19 @@ private:
             if (chance(2))
                 jugar();
             else
-                click(s.cellCentre({chance(4), chance(4)}), 1);
+                click(s_->cellCentre({chance(4), chance(4)}), 1);
         }
-        if (chance(4) == 0)
-            s.x().requestClose(box);
-        else {
-            s.x().focus(box);
-            s.x().key(chance(2) ? "Return" : "Escape");
+        if (chance(4) == 0) {
+            did("the box's close box");
+            s_->x().requestClose(box);
+        } else {
+            s_->x().focus(box);
+            const char* name = chance(2) ? "Return" : "Escape";
+            did(std::string(name) + " to the box");
+            s_->x().key(name);
         }
         ++figures.events;
-        s.x().waitUntil([&] { return !s.x().exists(box) || !s.x().isMapped(box); }, 10s);
+        s_->x().waitUntil([&] { return !s_->x().exists(box) || !s_->x().isMapped(box); }, 10s);
     }
 
     // Watches a show with input thrown in, then either repeats it right or plays at random.
@@ -186,23 +227,25 @@ private:
         bool held = false;
         const auto deadline = std::chrono::steady_clock::now() + 120s;
         for (;;) {
+            if (!s_->game().running())
+                return;
             if (std::chrono::steady_clock::now() >= deadline) {
                 ADD_FAILURE() << "a show did not end within 120 s";
                 return;
             }
-            const Cell lit = s.litCell();
+            const Cell lit = s_->litCell();
             if (lit.col >= 0 && lit != last)
                 shown.push_back(lit);
             last = lit;
             // The show is over when the board takes input again, and not when the indicator
             // turns: that comes first, and a "Jugar" waiting to be dispatched runs between.
-            if (held && s.boardTakesInput().value_or(false))
+            if (held && s_->boardTakesInput().value_or(false))
                 break;
-            held = held || s.boardTakesInput() == false;
-            if (!held && s.indicator() == Indicator::Prompt)
+            held = held || s_->boardTakesInput() == false;
+            if (!held && s_->indicator() == Indicator::Prompt)
                 return; // a turn that showed nothing: the first click after a failure
             switch (chance(40)) {
-            case 0: click(s.cellCentre({chance(4), chance(4)}), 1 + chance(3)); break;
+            case 0: click(s_->cellCentre({chance(4), chance(4)}), 1 + chance(3)); break;
             case 1: if (chance(4) == 0) jugar(); break;
             case 2: speed(); break;
             case 3: ++figures.pings; checkAlive(); break;
@@ -212,11 +255,11 @@ private:
         figures.longestShow = std::max(figures.longestShow, static_cast<int>(shown.size()));
         if (chance(5) > 0) {
             for (const Cell& cell : shown)
-                click(s.cellCentre(cell), 1 + chance(3));
+                click(s_->cellCentre(cell), 1 + chance(3));
         }
     }
 
-    GameSession& s;
+    std::vector<std::string> actions_;
     std::mt19937 random;
 };
 
@@ -247,36 +290,55 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
                 static_cast<long long>(length.count()), seed);
     std::fflush(stdout);
 
-    GameSession session(BRINDEL_OBSERVED_PATH, {"--seed", std::to_string(seed)});
-    session.setFastestSpeed();
-    Monkey monkey(session, seed);
-    monkey.run(length);
-    if (HasFatalFailure())
-        return;
-
-    const std::string peak = peakMemory(session.game().pid());
-    // The way out: "Salir". The last input may still bring up a failure box, which holds the
-    // click off, and a show may run first (81 s at most), so close boxes and try again.
-    std::optional<int> code;
-    for (int attempt = 0; attempt < 30 && !code; ++attempt) {
-        if (const XWindow box = session.x().waitForWindow("Brindel", 0ms)) {
-            session.x().focus(box);
-            session.x().key("Escape");
-            XDisplay::waitUntil([&] { return !session.x().isMapped(box); }, 10s);
+    // Each game the input ends by itself is followed by a new one, seeded on from the first.
+    const auto end = std::chrono::steady_clock::now() + length;
+    Monkey monkey(seed);
+    for (std::uint32_t game = 0;; ++game) {
+        GameSession session(BRINDEL_OBSERVED_PATH, {"--seed", std::to_string(seed + game)});
+        session.setFastestSpeed();
+        monkey.play(session, end);
+        if (HasFatalFailure())
+            return;
+        std::optional<int> code;
+        std::string peak;
+        if (session.game().running()) {
+            peak = peakMemory(session.game().pid());
+            // The way out: "Salir". The last input may still bring up a failure box, which
+            // holds the click off, and a show may run first (81 s at most), so close boxes and
+            // try again.
+            for (int attempt = 0; attempt < 30 && !code; ++attempt) {
+                if (const XWindow box = session.x().waitForWindow("Brindel", 0ms)) {
+                    session.x().focus(box);
+                    session.x().key("Escape");
+                    XDisplay::waitUntil([&] { return !session.x().isMapped(box); }, 10s);
+                }
+                session.x().click(session.salir());
+                code = session.game().waitExit(10s);
+            }
+            ASSERT_TRUE(code.has_value()) << "the game did not end after Salir";
+        } else {
+            // The input found "Salir" (a click on it, or a key while it had the focus): a way
+            // out like any other, as long as it is a clean one.
+            code = session.game().waitExit(0ms);
+            ++monkey.figures.gamesEndedByInput;
+            std::printf("monkey: game %u ended by its input, exit code %d, after: %s\n", game, code.value_or(-1),
+                        monkey.lastActions().c_str());
         }
-        session.x().click(session.salir());
-        code = session.game().waitExit(10s);
+        const std::string output = session.game().output();
+        EXPECT_EQ(code, std::optional<int>(0)) << output;
+        for (const char* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "broken invariant"})
+            EXPECT_EQ(output.find(report), std::string::npos) << output;
+        if (std::chrono::steady_clock::now() >= end || HasFailure()) {
+            const auto& f = monkey.figures;
+            std::printf("monkey figures: %ld input events, %d presses of Jugar, %d shows watched, longest show %d "
+                        "steps, %d failure boxes, %d pings (slowest %lld us), %d games ended by the input, last "
+                        "game's peak memory %s\n",
+                        f.events, f.jugarPresses, f.showsSeen, f.longestShow, f.failureBoxes, f.pings,
+                        static_cast<long long>(f.slowestPing.count()), f.gamesEndedByInput,
+                        peak.empty() ? "not read" : peak.c_str());
+            return;
+        }
     }
-    const auto& f = monkey.figures;
-    std::printf("monkey figures: %ld input events, %d presses of Jugar, %d shows watched, longest show %d steps, "
-                "%d failure boxes, %d pings (slowest %lld us), game's peak memory %s\n",
-                f.events, f.jugarPresses, f.showsSeen, f.longestShow, f.failureBoxes, f.pings,
-                static_cast<long long>(f.slowestPing.count()), peak.c_str());
-    ASSERT_TRUE(code.has_value()) << "the game did not end after Salir";
-    EXPECT_EQ(*code, 0) << session.game().output();
-    const std::string output = session.game().output();
-    for (const char* report : {"runtime error", "AddressSanitizer", "LeakSanitizer", "broken invariant"})
-        EXPECT_EQ(output.find(report), std::string::npos) << output;
 }
 
 } // namespace
