@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <signal.h>
 #include <stdexcept>
 #include <thread>
@@ -73,6 +74,24 @@ void closeTheBox(GameSession& session, XWindow box)
     session.x().focus(box);
     session.x().key("Return");
     EXPECT_TRUE(XDisplay::waitUntil([&] { return session.indicator() == Indicator::Prompt; }, 10s));
+}
+
+// Plays a one-step show and answers it wrong: box is the failure box, elapsed how long after the
+// wrong click it was up. meanwhile runs right after the click.
+void failAShow(GameSession& session, std::chrono::seconds limit, XWindow& box, std::chrono::milliseconds& elapsed,
+               const std::function<void()>& meanwhile = {})
+{
+    session.x().click(session.jugar());
+    const std::vector<Cell> shown = session.watchShow();
+    ASSERT_EQ(shown.size(), 1u);
+    const auto clicked = std::chrono::steady_clock::now();
+    session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
+    if (meanwhile) {
+        ASSERT_NO_FATAL_FAILURE(meanwhile());
+    }
+    box = session.waitForFailureBox(limit);
+    elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked);
+    ASSERT_NE(box, 0u) << session.game().output();
 }
 
 TEST(FailureSound, withoutASoundServerAFailureRingsTheXBell)
@@ -157,15 +176,9 @@ TEST(FailureSound, aSoundServerThatHangsOnThePlayCallHoldsTheBoxOnlyForAMoment)
     server.freeze();
     for (int failure = 1; failure <= 2; ++failure) {
         SCOPED_TRACE("failure " + std::to_string(failure));
-        session.x().click(session.jugar());
-        const std::vector<Cell> shown = session.watchShow();
-        ASSERT_EQ(shown.size(), 1u);
-        const auto clicked = std::chrono::steady_clock::now();
-        session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
-        const XWindow box = session.waitForFailureBox(10s);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - clicked);
-        ASSERT_NE(box, 0u) << session.game().output();
+        XWindow box = 0;
+        std::chrono::milliseconds elapsed{};
+        ASSERT_NO_FATAL_FAILURE(failAShow(session, 10s, box, elapsed));
         std::printf("failure %d, the server frozen: the box was up %lld ms after the wrong click\n", failure,
                     static_cast<long long>(elapsed.count()));
         // The first call waits the start limit and no more; the second is not made while the
@@ -190,19 +203,14 @@ TEST(FailureSound, aSoundServerThatNeverAnswersHoldsNeitherTheBoxNorTheWindow)
     // Twice: a server that did not answer must not cost the next failure anything either.
     for (int failure = 1; failure <= 2; ++failure) {
         SCOPED_TRACE("failure " + std::to_string(failure));
-        session.x().click(session.jugar());
-        const std::vector<Cell> shown = session.watchShow();
-        ASSERT_EQ(shown.size(), 1u);
-        const auto clicked = std::chrono::steady_clock::now();
-        session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
+        XWindow box = 0;
+        std::chrono::milliseconds elapsed{};
         // The window answers the window manager while the failure is handled: the second
         // ping comes after the click has reached the game.
-        for (int ping = 0; ping < 2; ++ping)
-            ASSERT_TRUE(session.x().ping(session.window(), 2s).has_value()) << "ping " << ping;
-        const XWindow box = session.waitForFailureBox(5s);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - clicked);
-        ASSERT_NE(box, 0u) << session.game().output();
+        ASSERT_NO_FATAL_FAILURE(failAShow(session, 5s, box, elapsed, [&] {
+            for (int ping = 0; ping < 2; ++ping)
+                ASSERT_TRUE(session.x().ping(session.window(), 2s).has_value()) << "ping " << ping;
+        }));
         std::printf("failure %d: the box was up %lld ms after the wrong click\n", failure,
                     static_cast<long long>(elapsed.count()));
         // Generous for a loaded machine: the server's own timeout is half a minute.
