@@ -48,7 +48,7 @@ heard_from = 0  # index in `said` of the first utterance not yet consumed
 
 
 orca_errors = None
-recording_started = None
+recording = False  # real speech is being recorded
 
 
 def fail(message):
@@ -314,11 +314,11 @@ def start_everything(tmp):
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         wait_until("the sound server", lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
         if os.environ.get("BRINDEL_ORCA_RECORDING"):
-            global recording_started
-            recording = open(os.environ["BRINDEL_ORCA_RECORDING"], "wb")
+            global recording
+            recording_file = open(os.environ["BRINDEL_ORCA_RECORDING"], "wb")
             children.append(subprocess.Popen(["parec", "-d", "null.monitor", "--format=s16le", "--rate=22050",
-                                              "--channels=1", "--latency-msec=10"], stdout=recording))
-            recording_started = time.monotonic()
+                                              "--channels=1", "--latency-msec=10"], stdout=recording_file))
+            recording = True
     else:
         orca_env = dict(os.environ, SPEECHD_CMD="/bin/false",
                         SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher"))
@@ -445,7 +445,7 @@ def main():
         if len(cells) != player.cells_said:
             fail("Orca said a framed cell %d times for %d moves and entries" % (len(cells), player.cells_said))
         report_delays(player)
-        if recording_started is not None:
+        if recording:
             # parec writes what it has heard in blocks: let it catch up before reading.
             time.sleep(1.0)
             report_speech(os.environ["BRINDEL_ORCA_RECORDING"], player)
@@ -496,7 +496,7 @@ RATE = 22050  # the recording's samples a second, 16-bit mono
 def settle():
     """With real speech, waits until what Orca queued is spoken: the keys above are pressed
     faster than anyone listens, and a show should be timed from a quiet start."""
-    if recording_started is None:
+    if not recording:
         return
     end = time.monotonic() + 30
     while time.monotonic() < end:
