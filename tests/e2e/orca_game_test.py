@@ -1,14 +1,15 @@
 #!/usr/bin/python3
-"""A whole game played by ear: Orca on the accessibility bus, real X keys, no look at the tree.
+"""A whole game played by ear: Orca on the accessibility bus, real keys, no look at the tree.
 
-Run inside its own D-Bus session (dbus-run-session). Starts the accessibility bus, Xvfb, Orca
-with a fresh profile and no synthesizer, and the game. Every answer is decided from what Orca
+Run inside its own D-Bus session (dbus-run-session). Starts the accessibility bus, a desktop
+(Xvfb, or a headless Mutter with the game a native Wayland client), Orca with a fresh profile
+and no synthesizer, and the game. Every answer is decided from what Orca
 said (its debug output has a line "SPEECH OUTPUT: '...'" per utterance): two rounds at the
 slowest speed, one at the fastest, then a wrong answer, the failure box, the score, OK and
 "Salir". The only thing read from the accessibility bus is when a cell lights, to measure how
 long Orca takes to say it.
 
-usage: orca_game_test.py PROGRAM
+usage: orca_game_test.py PROGRAM [x11|wayland]
 Prints the whole transcript. BRINDEL_ORCA_TRANSCRIPT=FILE also writes it there.
 
 BRINDEL_ORCA_SPEECH=1 plays the same game with real speech: speech-dispatcher with its espeak-ng
@@ -19,8 +20,6 @@ records that sink too, and the test then measures, for each step, when its words
 long before the next step lights they are over; words still sounding as the next step lights
 fail the test at speeds 1 and 2. BRINDEL_ORCA_FAST_SPEED=2 plays the later shows at speed 2.
 """
-import ctypes
-import ctypes.util
 import os
 import re
 import shutil
@@ -35,7 +34,10 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
+from orca_desktops import DESKTOPS  # noqa: E402
+
 PROGRAM = sys.argv[1]
+DESKTOP = DESKTOPS[sys.argv[2] if len(sys.argv) > 2 else "x11"]
 # The speed of the later shows: the fastest, or 2 (BRINDEL_ORCA_FAST_SPEED=2) to hear how
 # speech keeps pace with a step lit 1.2 s.
 FAST_SPEED = int(os.environ.get("BRINDEL_ORCA_FAST_SPEED", "3"))
@@ -145,69 +147,6 @@ def skip_what_was_said():
         heard_from = len(said)
 
 
-# --- X keys -------------------------------------------------------------------------------
-
-class XKeys:
-    def __init__(self, display_name):
-        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
-        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XStringToKeysym.restype = ctypes.c_ulong
-        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                      ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-                                      ctypes.POINTER(ctypes.c_uint)]
-        self.x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-        self.x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
-        self.x.XFlush.argtypes = [ctypes.c_void_p]
-        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x.XFree.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        # A window not mapped yet refuses the focus; that is no reason to end the test.
-        self.ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
-        self.x.XSetErrorHandler(self.ignore_errors)
-        self.display = self.x.XOpenDisplay(display_name.encode())
-        if not self.display:
-            fail("cannot open display " + display_name)
-
-    def window_named(self, name):
-        root = self.x.XDefaultRootWindow(self.display)
-        parent, root_out = ctypes.c_ulong(), ctypes.c_ulong()
-        kids, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not self.x.XQueryTree(self.display, root, ctypes.byref(root_out), ctypes.byref(parent),
-                                 ctypes.byref(kids), ctypes.byref(count)):
-            return None
-        found = None
-        for i in range(count.value):
-            title = ctypes.c_char_p()
-            if self.x.XFetchName(self.display, kids[i], ctypes.byref(title)) and title.value:
-                if title.value.decode("utf-8", "replace") == name:
-                    found = kids[i]
-                self.x.XFree(title)
-        if kids:
-            self.x.XFree(kids)
-        return found
-
-    def focus(self, window):
-        # No window manager: the game gets the keyboard only when it is given it.
-        self.x.XSetInputFocus(self.display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
-        self.x.XSync(self.display, 0)
-
-    def press(self, *names):
-        """Holds each key in turn (modifiers first), then lets them go in reverse."""
-        codes = [self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(n.encode())) for n in names]
-        for code in codes:
-            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        for code in reversed(codes):
-            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
-        self.x.XSync(self.display, 0)
-
-
 # --- The game by ear ----------------------------------------------------------------------
 
 CELL = re.compile(r"^Fila (\d), columna (\d)")
@@ -220,8 +159,8 @@ def on_name_change(event):
 
 
 class Player:
-    def __init__(self, keys, window):
-        self.keys, self.window = keys, window
+    def __init__(self, keys):
+        self.keys = keys
         self.frame = None  # (row, col) of the board's frame, as last said
         self.shows = []  # (ms a step is lit, when the turn was said, [when each step was said])
         self.cells_said = 0  # the framed cell, said each time the board took the focus or it moved
@@ -292,22 +231,15 @@ def start_everything(tmp):
         "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
         GLib.Variant("(s)", ("org.a11y.Bus",)), None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0])
 
-    read_fd, write_fd = os.pipe()
-    children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp"], pass_fds=[write_fd],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        display = ":" + f.readline().strip()
-    os.environ.update(DISPLAY=display)
-    os.environ.pop("WAYLAND_DISPLAY", None)
+    desktop = DESKTOP(tmp, children, wait_until, fail)
+    os.environ.update(desktop.session_env())
 
     # Orca with no synthesizer: it logs every utterance and goes on. BRINDEL_ORCA_SPEECH=1 gives
     # it speech-dispatcher and a private PulseAudio with a null sink instead, recorded into
     # BRINDEL_ORCA_RECORDING when that is set.
     master, slave = os.openpty()
     if os.environ.get("BRINDEL_ORCA_SPEECH"):
-        orca_env = dict(os.environ)
+        orca_env = desktop.orca_env(dict(os.environ))
         children.append(subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
                                           "--load=module-null-sink sink_name=null",
                                           "--load=module-native-protocol-unix", "--use-pid-file=no"],
@@ -320,8 +252,8 @@ def start_everything(tmp):
                                               "--channels=1", "--latency-msec=10"], stdout=recording_file))
             recording = True
     else:
-        orca_env = dict(os.environ, SPEECHD_CMD="/bin/false",
-                        SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher"))
+        orca_env = desktop.orca_env(dict(os.environ, SPEECHD_CMD="/bin/false",
+                                         SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher")))
     # Orca refuses to start while any process of the same user is named "orca", whatever its
     # session (it asks pgrep): another test run, or a sanitizer build's run beside this one.
     # This Orca has a session of its own, so its pgrep sees none.
@@ -344,28 +276,27 @@ def start_everything(tmp):
     listener = Atspi.EventListener.new(on_name_change)
     listener.register("object:property-change:accessible-name")
 
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", CANBERRA_DRIVER="pulse",
-               PULSE_SERVER="unix:/nonexistent/brindel-test-has-no-sound-server")
+    env = desktop.game_env(dict(os.environ, CANBERRA_DRIVER="pulse",
+                                PULSE_SERVER="unix:/nonexistent/brindel-test-has-no-sound-server"))
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # Orca turns the bridge on
     game = subprocess.Popen([PROGRAM], env=env)
     children.append(game)
-    return display, game, listener
+    return desktop, game, listener
 
 
 def main():
     tmp = tempfile.mkdtemp(prefix="brindel-orca-")
     try:
-        display, game, _listener = start_everything(tmp)
-        keys = XKeys(display)
-        window = wait_until("the game's window", lambda: keys.window_named("El  Brindel "))
+        keys, game, _listener = start_everything(tmp)
+        wait_until("the game's window", lambda: keys.find_window("El  Brindel "))
         # The window's first focus is "Jugar"; Orca says so once the window has the keyboard,
         # which it can take only once it is mapped.
         end = time.monotonic() + 30
         while not try_hear(r"^Jugar", 0.5):
             if time.monotonic() > end:
                 fail("Orca never said the first control, Jugar")
-            keys.focus(window)
-        player = Player(keys, window)
+            keys.give_focus()
+        player = Player(keys)
 
         # The slowest speed: the slider is two Tabs on, and the Left arrow moves it down.
         keys.press("Tab")
@@ -424,9 +355,9 @@ def main():
         hear(r"^Ha conseguido 4 movimientos !$", "the score", limit=10)
         hear(r"^PULSE  'JUGAR'$", "the prompt", limit=10)
 
-        # The box gave the keyboard back to nobody: no window manager does it. The board has
-        # the focus again, and its framed cell is said.
-        keys.focus(window)
+        # The board has the focus again once the window has the keyboard back, and its framed
+        # cell is said.
+        keys.give_focus()
         player.enter_board([])
         # From the board round to "Salir", which ends the game.
         for expected in [r"^Jugar", r"^Salir"]:

@@ -1,0 +1,181 @@
+"""The desktops the by-ear test plays on: where the game's window lives and how keys reach it.
+
+Each desktop starts its display server, says what Orca's and the game's environments need, and
+types keys the way a keyboard would: through the X server's test extension on X11, through the
+compositor's remote-desktop interface on Wayland, the only door a compositor opens to keys
+that no device typed.
+"""
+import ctypes
+import ctypes.util
+import glob
+import os
+import re
+import subprocess
+import time
+
+from gi.repository import Gio, GLib
+
+
+class XDesktop:
+    """Xvfb with no window manager: the game gets the keyboard only when it is given it."""
+
+    name = "x11"
+
+    def __init__(self, tmp, children, wait_until, fail):
+        self.fail = fail
+        read_fd, write_fd = os.pipe()
+        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
+                                          "-nolisten", "tcp"], pass_fds=[write_fd],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            self.display = ":" + f.readline().strip()
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        x = self.x
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        # A window not mapped yet refuses the focus; that is no reason to end the test.
+        self.ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+        x.XSetErrorHandler(self.ignore_errors)
+        self.connection = x.XOpenDisplay(self.display.encode())
+        if not self.connection:
+            fail("cannot open display " + self.display)
+        self.window = None
+
+    def session_env(self):
+        return {"DISPLAY": self.display}
+
+    def orca_env(self, env):
+        # An X session: Orca would take a Wayland display for the desktop it reads keys from.
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def game_env(self, env):
+        env.pop("WAYLAND_DISPLAY", None)
+        return dict(env, QT_QPA_PLATFORM="xcb")
+
+    def find_window(self, title):
+        root = self.x.XDefaultRootWindow(self.connection)
+        parent, root_out = ctypes.c_ulong(), ctypes.c_ulong()
+        kids, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.connection, root, ctypes.byref(root_out), ctypes.byref(parent),
+                                 ctypes.byref(kids), ctypes.byref(count)):
+            return False
+        for i in range(count.value):
+            name = ctypes.c_char_p()
+            if self.x.XFetchName(self.connection, kids[i], ctypes.byref(name)) and name.value:
+                if name.value.decode("utf-8", "replace") == title:
+                    self.window = kids[i]
+                self.x.XFree(name)
+        if kids:
+            self.x.XFree(kids)
+        return self.window is not None
+
+    def give_focus(self):
+        """With no window manager nobody hands the game the keyboard, at its start or after
+        its message box: the test does."""
+        self.x.XSetInputFocus(self.connection, self.window, 1, 0)  # RevertToPointerRoot, CurrentTime
+        self.x.XSync(self.connection, 0)
+
+    def press(self, *names):
+        """Holds each key in turn (modifiers first), then lets them go in reverse."""
+        codes = [self.x.XKeysymToKeycode(self.connection, self.x.XStringToKeysym(n.encode())) for n in names]
+        for code in codes:
+            self.xtst.XTestFakeKeyEvent(self.connection, code, 1, 0)
+        for code in reversed(codes):
+            self.xtst.XTestFakeKeyEvent(self.connection, code, 0, 0)
+        self.x.XSync(self.connection, 0)
+
+
+KEYSYMS = {"Tab": 0xff09, "space": 0x20, "Return": 0xff0d, "Shift_L": 0xffe1,
+           "Left": 0xff51, "Up": 0xff52, "Right": 0xff53, "Down": 0xff54}
+REMOTE = "org.gnome.Mutter.RemoteDesktop"
+
+
+class MutterDesktop:
+    """GNOME's compositor, headless, as a Wayland desktop: the game a native Wayland client,
+    Orca beside it hearing keys from the compositor, Xwayland for what Orca still asks of X."""
+
+    name = "wayland"
+
+    def __init__(self, tmp, children, wait_until, fail):
+        self.fail = fail
+        log_path = os.path.join(tmp, "mutter.log")
+        self.log_path = log_path
+        with open(log_path, "w") as log:
+            children.append(subprocess.Popen(["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768"],
+                                             stdout=log, stderr=subprocess.STDOUT))
+
+        def displays():
+            with open(log_path, errors="replace") as log:
+                text = log.read()
+            wayland = re.search(r"Using Wayland display name '([^']+)'", text)
+            x11 = re.search(r"Using public X11 display (:\d+)", text)
+            return wayland and x11 and (wayland.group(1), x11.group(1))
+        self.wayland, self.display = wait_until("Mutter's displays", displays, limit=60)
+        # Mutter writes Xwayland's cookie under the runtime folder with a name of its own.
+        auth = wait_until("Xwayland's cookie", lambda: glob.glob(
+            os.path.join(os.environ["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*")))
+        self.xauthority = auth[0]
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        wait_until("Mutter's remote desktop", lambda: self._call(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+            GLib.Variant("(s)", (REMOTE,))).unpack()[0], limit=30)
+        self.session = self._call(REMOTE, "/org/gnome/Mutter/RemoteDesktop", REMOTE, "CreateSession").unpack()[0]
+        self._call(REMOTE, self.session, REMOTE + ".Session", "Start")
+        # The first key of a new remote session is echoed by Orca but never reaches the window:
+        # spend it on a key that does nothing.
+        self.press("Shift_L")
+
+    def _call(self, dest, path, interface, method, args=None):
+        return self.bus.call_sync(dest, path, interface, method, args, None, Gio.DBusCallFlags.NONE, 5000, None)
+
+    def session_env(self):
+        return {"DISPLAY": self.display, "XAUTHORITY": self.xauthority, "WAYLAND_DISPLAY": self.wayland,
+                "XDG_SESSION_TYPE": "wayland"}
+
+    def orca_env(self, env):
+        # Orca asks the compositor for the keys only when it knows it is on Wayland; without
+        # WAYLAND_DISPLAY it takes Xwayland for the desktop, grabs keys there and dies of it.
+        return env
+
+    def game_env(self, env):
+        env = dict(env, QT_QPA_PLATFORM="wayland")
+        env.pop("DISPLAY", None)
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def find_window(self, title):
+        # A Wayland client's windows are its own; Orca saying its first control is the sign.
+        return True
+
+    def give_focus(self):
+        """Mutter hands the keyboard to a new window and back to the game after its box."""
+
+    def press(self, *names):
+        """Holds each key in turn (modifiers first), then lets them go in reverse."""
+        syms = [KEYSYMS[n] for n in names]
+        for pressed, order in ((True, syms), (False, list(reversed(syms)))):
+            for sym in order:
+                self._call(REMOTE, self.session, REMOTE + ".Session", "NotifyKeyboardKeysym",
+                           GLib.Variant("(ub)", (sym, pressed)))
+                # Spaced as a hand types them, not all within one frame of the compositor.
+                time.sleep(0.05)
+
+
+DESKTOPS = {desktop.name: desktop for desktop in (XDesktop, MutterDesktop)}
