@@ -1,9 +1,9 @@
 // The game beside its floor: start-up, memory, idle cost, pacing, click to screen and drawing,
 // printed as one table. --smoke runs every part briefly, to show that the bench works.
-#include "drawing_figures.h"
 #include "game_bench.h"
 #include "idle_bench.h"
 #include "machine.h"
+#include "microbench_figures.h"
 #include "startup_bench.h"
 #include "summary.h"
 #include "xvfb_server.h"
@@ -101,6 +101,16 @@ void startupAndMemory(Table& table, const Plan& plan, const std::string& display
     table.add("brindel − Qt floor", "MB", above, "≤ 2", summarise(above).max <= 2);
 }
 
+// The game looks at the session bus before it makes its window, so that a silent bus cannot
+// hold the window back; on a working bus that look is part of every start.
+void busCheck(Table& table, const Plan& plan)
+{
+    const auto figures = measureMicrobench(BUS_CHECK_BENCH_PATH, plan.drawingRepetitions, plan.quick);
+    table.section("Start-up: the look at a working session bus");
+    table.add("connect, authenticate, Hello", "µs",
+              figures.count("checkTheSessionBus") ? figures.at("checkTheSessionBus") : std::vector<double>{});
+}
+
 void idle(Table& table, const Plan& plan, const std::string& display)
 {
     const std::vector<Program> programs = comparedPrograms();
@@ -164,7 +174,7 @@ void games(Table& table, const Plan& plan)
 
 void drawing(Table& table, const Plan& plan)
 {
-    const auto figures = measureDrawing(plan.drawingRepetitions, plan.quick);
+    const auto figures = measureMicrobench(DRAWING_BENCH_PATH, plan.drawingRepetitions, plan.quick);
     table.section("Drawing, offscreen, one repaint at once");
     const auto board = figures.count("repaintBoard") ? figures.at("repaintBoard") : std::vector<double>{};
     table.add("board", "µs", board, "< 500", !board.empty() && summarise(board).median < 500);
@@ -186,6 +196,7 @@ int main(int argc, char* argv[])
         {
             brindel::e2e::XvfbServer xvfb;
             startupAndMemory(table, plan, xvfb.display());
+            busCheck(table, plan);
             idle(table, plan, xvfb.display());
         }
         games(table, plan);

@@ -83,7 +83,7 @@ void failAShow(GameSession& session, std::chrono::seconds limit, XWindow& box, s
 {
     session.x().click(session.jugar());
     const std::vector<Cell> shown = session.watchShow();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u) << session.lastShowSeen();
     const auto clicked = std::chrono::steady_clock::now();
     session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
     if (meanwhile) {

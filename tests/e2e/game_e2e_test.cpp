@@ -48,7 +48,7 @@ TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
     std::vector<Cell> shown;
     for (int round = 1; round <= 3; ++round) {
         shown = session.watchShow();
-        ASSERT_EQ(shown.size(), static_cast<size_t>(round));
+        ASSERT_EQ(shown.size(), static_cast<size_t>(round)) << session.lastShowSeen();
         EXPECT_TRUE(session.statusShows("Máquina: " + std::to_string(round) + "  Mov. - Jugador: 0 Mov."));
         repeat(session, shown);
         if (::testing::Test::HasFatalFailure())
@@ -63,7 +63,7 @@ TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
         session.x().savePng(session.client(), path);
     }
     shown = session.watchShow();
-    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_EQ(shown.size(), 4u) << session.lastShowSeen();
     // The first step right, then a wrong cell.
     repeat(session, {shown[0]});
     if (::testing::Test::HasFatalFailure())
@@ -126,7 +126,7 @@ TEST(WaysOut, salirDuringThePausesAfterARepetitionEndsTheProgramAfterTheNextShow
     session.setFastestSpeed();
     session.x().click(session.jugar());
     const std::vector<Cell> shown = session.watchShow();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u) << session.lastShowSeen();
     session.x().click(session.cellCentre(shown[0]));
     session.x().click(session.salir());
     // The two pauses, then a two-step show: the click waits for the end of that show.
@@ -143,7 +143,7 @@ TEST(WaysOut, theFailureBoxHoldsOffACloseRequestUntilItIsClosed)
     session.setFastestSpeed();
     session.x().click(session.jugar());
     const std::vector<Cell> shown = session.watchShow();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u) << session.lastShowSeen();
     session.x().click(session.cellCentre(anotherCell(shown[0])));
     const XWindow box = session.waitForFailureBox();
     ASSERT_NE(box, 0u);
@@ -195,7 +195,7 @@ TEST(Game, jugarPressedDuringAShowStartsTheNewGameRightAfterIt)
     session.x().click(session.jugar());
     // The first game's one-step show, then at once the new game's.
     const std::vector<Cell> shown = session.watchShow();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 2u) << session.lastShowSeen();
     // The player now repeats the new game's first step.
     session.x().click(session.cellCentre(shown[1]));
     EXPECT_TRUE(XDisplay::waitUntil([&] { return session.litCell() == shown[1]; }, 5s));

@@ -208,25 +208,43 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
 {
     if (!boardTakesInput().has_value())
         throw std::logic_error("this build of the game does not say when its board takes input");
+    const auto called = std::chrono::steady_clock::now();
+    const auto msSinceCalled = [&called] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - called)
+            .count();
+    };
+    m_showSeen = "watched:";
     // A show holds the board from before its first step to after its last, and nothing on
     // screen marks either end: the indicator turns to the player's before the input held
     // meanwhile is dispatched, and a "Jugar" among it starts the next show at once. The
     // pauses after a completed repetition leave the board taking input; the show then holds it.
     if (!XDisplay::waitUntil([&] { return boardTakesInput() == false; }, limit))
         throw std::runtime_error("no show began");
+    m_showSeen += " board held at " + std::to_string(msSinceCalled()) + " ms;";
     std::vector<Cell> shown;
     Cell last;
+    long long lookedAt = msSinceCalled(), longestGap = 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         // Read before the board's picture: the game clears the board before it lets input in,
         // so a last look once it does cannot miss a step.
         const bool over = boardTakesInput().value_or(false);
         const Cell lit = litCell();
+        const long long now = msSinceCalled();
+        longestGap = std::max(longestGap, now - lookedAt);
+        lookedAt = now;
+        if (lit != last)
+            m_showSeen += " " + std::to_string(now) + " ms " +
+                          (lit.col >= 0 ? "(" + std::to_string(lit.col) + "," + std::to_string(lit.row) + ")"
+                                        : std::string("none")) + ";";
         if (lit.col >= 0 && lit != last)
             shown.push_back(lit);
         last = lit;
-        if (over)
+        if (over) {
+            m_showSeen += " board free at " + std::to_string(now) + " ms; longest gap between looks " +
+                          std::to_string(longestGap) + " ms";
             return shown;
+        }
         std::this_thread::sleep_for(15ms);
     }
     throw std::runtime_error("the show did not end");

@@ -74,6 +74,9 @@ public:
     // the cells lit meanwhile, in order (two shows, when a "Jugar" waited to be dispatched).
     // Only for the observed build.
     std::vector<Cell> watchShow(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // What the last watchShow saw, for a failure's message: each change of the board's
+    // state or of its lit cell, in ms from the call, and the longest gap between two looks.
+    std::string lastShowSeen() const { return m_showSeen; }
     bool waitFor(Indicator wanted, std::chrono::milliseconds limit = std::chrono::seconds(20));
     // The failure box, once it is mapped; 0 if it does not come.
     XWindow waitForFailureBox(std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -92,6 +95,7 @@ private:
     QImage m_lit, m_unlit;
     QPoint m_jugar, m_salir;
     int m_cellMargin = 0;
+    std::string m_showSeen;
 };
 
 } // namespace brindel::e2e

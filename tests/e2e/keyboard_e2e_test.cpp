@@ -58,7 +58,7 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     player.press("ISO_Left_Tab", 2);
     player.press("space");
     std::vector<Cell> show = session.watchShow();
-    ASSERT_EQ(show.size(), 1u);
+    ASSERT_EQ(show.size(), 1u) << session.lastShowSeen();
     // 700 ms steps: the speed took the keys.
     EXPECT_TRUE(session.statusShows("Máquina: 1  Mov. - Jugador: 0 Mov."));
 
@@ -72,7 +72,7 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
 
     // The board keeps the focus through the show.
     show = session.watchShow();
-    ASSERT_EQ(show.size(), 2u);
+    ASSERT_EQ(show.size(), 2u) << session.lastShowSeen();
     for (const Cell& cell : show) {
         player.answer(cell);
         ASSERT_TRUE(XDisplay::waitUntil([&] { return session.litCell() == cell; }, 10s));
@@ -83,7 +83,7 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     // Space during the pauses and the show that follow is held, then dropped by the board.
     player.press("space");
     show = session.watchShow();
-    ASSERT_EQ(show.size(), 3u);
+    ASSERT_EQ(show.size(), 3u) << session.lastShowSeen();
     EXPECT_TRUE(session.statusShows("Máquina: 3  Mov. - Jugador: 0 Mov."));
 
     // A wrong cell: the failure box takes Return, and the score is shown.
@@ -137,10 +137,10 @@ TEST(Keyboard, aSpaceHeldOnTheBoardClicksOnlyOnce)
     GameSession session;
     KeyboardPlayer player(session);
     std::vector<Cell> show = startAndTabToTheBoard(session, true);
-    ASSERT_EQ(show.size(), 1u);
+    ASSERT_EQ(show.size(), 1u) << session.lastShowSeen();
     player.answer(show[0]);
     show = session.watchShow();
-    ASSERT_EQ(show.size(), 2u);
+    ASSERT_EQ(show.size(), 2u) << session.lastShowSeen();
 
     // Two steps are never the same cell, so a second click on the first one would be a failure.
     player.frameTo(show[0]);
@@ -158,7 +158,7 @@ TEST(Keyboard, aReturnHeldOnAWrongCellLeavesTheFailureBoxUpUntilPressedAgain)
     GameSession session;
     KeyboardPlayer player(session);
     const std::vector<Cell> show = startAndTabToTheBoard(session, true);
-    ASSERT_EQ(show.size(), 1u);
+    ASSERT_EQ(show.size(), 1u) << session.lastShowSeen();
     player.frameTo({(show[0].col + 1) % 4, show[0].row});
 
     session.x().keyDown("Return");
@@ -186,7 +186,7 @@ TEST(Keyboard, theBoardHasTheFocusAgainAfterThePlayerLeftAndCameBackDuringAShow)
     ASSERT_NE(otherWindow, 0u) << other.output();
     // At the slowest speed: the next show lasts five seconds.
     std::vector<Cell> show = startAndTabToTheBoard(session, false);
-    ASSERT_EQ(show.size(), 1u);
+    ASSERT_EQ(show.size(), 1u) << session.lastShowSeen();
     player.answer(show[0]);
     ASSERT_TRUE(session.waitFor(Indicator::Machine));
 

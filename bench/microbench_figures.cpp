@@ -1,4 +1,4 @@
-#include "drawing_figures.h"
+#include "microbench_figures.h"
 
 #include "process.h"
 
@@ -14,21 +14,22 @@ using namespace std::chrono_literals;
 
 namespace brindel::bench {
 
-std::map<std::string, std::vector<double>> measureDrawing(int repetitions, bool quick)
+std::map<std::string, std::vector<double>> measureMicrobench(const std::string& program, int repetitions,
+                                                              bool quick)
 {
     QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("drawing.json"));
+    const QString out = dir.filePath(QStringLiteral("figures.json"));
     std::vector<std::string> args{"--benchmark_out=" + out.toStdString(), "--benchmark_out_format=json",
                                   "--benchmark_repetitions=" + std::to_string(repetitions)};
     if (quick)
         args.push_back("--benchmark_min_time=0.001");
-    e2e::Process run(DRAWING_BENCH_PATH, args, {{"QT_QPA_PLATFORM", "offscreen"}});
+    e2e::Process run(program, args, {{"QT_QPA_PLATFORM", "offscreen"}});
     const auto exit = run.waitExit(300s);
     if (exit != 0)
-        throw std::runtime_error("the drawing benchmark failed:\n" + run.output());
+        throw std::runtime_error(program + " failed:\n" + run.output());
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the drawing benchmark wrote no results:\n" + run.output());
+        throw std::runtime_error(program + " wrote no results:\n" + run.output());
     std::map<std::string, std::vector<double>> figures;
     const QJsonArray benchmarks = QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
     for (const QJsonValue& entry : benchmarks) {
@@ -36,11 +37,11 @@ std::map<std::string, std::vector<double>> measureDrawing(int repetitions, bool 
         if (b.value("run_type").toString() != QLatin1String("iteration"))
             continue;
         if (b.value("time_unit").toString() != QLatin1String("us"))
-            throw std::runtime_error("the drawing benchmark changed its unit");
+            throw std::runtime_error(program + " changed its unit");
         figures[b.value("run_name").toString().toStdString()].push_back(b.value("real_time").toDouble());
     }
     if (figures.empty())
-        throw std::runtime_error("the drawing benchmark reported nothing:\n" + run.output());
+        throw std::runtime_error(program + " reported nothing:\n" + run.output());
     return figures;
 }
 
