@@ -116,14 +116,16 @@ class MutterDesktop:
     def __init__(self, tmp, children, wait_until, fail):
         self.fail = fail
         log_path = os.path.join(tmp, "mutter.log")
-        self.log_path = log_path
         with open(log_path, "w") as log:
-            children.append(subprocess.Popen(["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768"],
-                                             stdout=log, stderr=subprocess.STDOUT))
+            mutter = subprocess.Popen(["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768"],
+                                      stdout=log, stderr=subprocess.STDOUT)
+        children.append(mutter)
 
         def displays():
             with open(log_path, errors="replace") as log:
                 text = log.read()
+            if mutter.poll() is not None:
+                fail("Mutter ended with %d:\n%s" % (mutter.returncode, text[-3000:]))
             wayland = re.search(r"Using Wayland display name '([^']+)'", text)
             x11 = re.search(r"Using public X11 display (:\d+)", text)
             return wayland and x11 and (wayland.group(1), x11.group(1))
