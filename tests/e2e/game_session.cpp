@@ -224,6 +224,7 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
     std::vector<Cell> shown;
     Cell last;
     long long lookedAt = msSinceCalled(), longestGap = 0;
+    bool firstLook = true;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         // Read before the board's picture: the game clears the board before it lets input in,
@@ -233,6 +234,11 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
         const long long now = msSinceCalled();
         longestGap = std::max(longestGap, now - lookedAt);
         lookedAt = now;
+        // The board is clear when a show takes it, and its first step lights a second later:
+        // a step lit at the first look means the watch began after the show had.
+        if (firstLook && lit.col >= 0)
+            m_showSeen += " a step already lit at the first look, the watch began late;";
+        firstLook = false;
         if (lit != last)
             m_showSeen += " " + std::to_string(now) + " ms " +
                           (lit.col >= 0 ? "(" + std::to_string(lit.col) + "," + std::to_string(lit.row) + ")"

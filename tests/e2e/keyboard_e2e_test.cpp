@@ -78,13 +78,15 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
         ASSERT_TRUE(XDisplay::waitUntil([&] { return session.litCell() == cell; }, 10s));
     }
     EXPECT_TRUE(session.statusShows("Máquina: 2  Mov. - Jugador: 2 Mov."));
-    session.x().savePng(session.client(), "keyboard_players_turn.png");
 
     // Space during the pauses and the show that follow is held, then dropped by the board.
+    // Nothing but the key between the last answer and the watch: the show begins two
+    // seconds after the answer, and a watch begun after its first step counts one short.
     player.press("space");
     show = session.watchShow();
     ASSERT_EQ(show.size(), 3u) << session.lastShowSeen();
     EXPECT_TRUE(session.statusShows("Máquina: 3  Mov. - Jugador: 0 Mov."));
+    session.x().savePng(session.client(), "keyboard_players_turn.png");
 
     // A wrong cell: the failure box takes Return, and the score is shown.
     player.answer({(show[0].col + 1) % 4, show[0].row});
