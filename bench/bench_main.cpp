@@ -1,5 +1,5 @@
-// The game beside its floor: start-up, memory, idle cost, pacing, click to screen and drawing,
-// printed as one table. --smoke runs every part briefly, to show that the bench works.
+// The game beside its floor: start-up, memory, the look at the session bus, idle cost, pacing,
+// click to screen and drawing, printed as one table. --smoke runs every part briefly, to show that the bench works.
 #include "game_bench.h"
 #include "idle_bench.h"
 #include "machine.h"
@@ -24,7 +24,7 @@ struct Plan {
     int idleRuns = 3;
     std::chrono::seconds idleWait = 30s;
     int slowRounds = 5, mediumRounds = 5, fastRounds = 14, peakAfterRound = 10;
-    int drawingRepetitions = 10;
+    int microbenchRepetitions = 10;
     bool quick = false;
 };
 
@@ -38,7 +38,7 @@ Plan smokePlan()
     plan.mediumRounds = 0;
     plan.fastRounds = 2;
     plan.peakAfterRound = 2;
-    plan.drawingRepetitions = 2;
+    plan.microbenchRepetitions = 2;
     plan.quick = true;
     return plan;
 }
@@ -105,7 +105,7 @@ void startupAndMemory(Table& table, const Plan& plan, const std::string& display
 // hold the window back; on a working bus that look is part of every start.
 void busCheck(Table& table, const Plan& plan)
 {
-    const auto figures = measureMicrobench(BUS_CHECK_BENCH_PATH, plan.drawingRepetitions, plan.quick);
+    const auto figures = measureMicrobench(BUS_CHECK_BENCH_PATH, plan.microbenchRepetitions, plan.quick);
     table.section("Start-up: the look at a working session bus");
     table.add("connect, authenticate, Hello", "µs",
               figures.count("checkTheSessionBus") ? figures.at("checkTheSessionBus") : std::vector<double>{});
@@ -174,7 +174,7 @@ void games(Table& table, const Plan& plan)
 
 void drawing(Table& table, const Plan& plan)
 {
-    const auto figures = measureMicrobench(DRAWING_BENCH_PATH, plan.drawingRepetitions, plan.quick);
+    const auto figures = measureMicrobench(DRAWING_BENCH_PATH, plan.microbenchRepetitions, plan.quick);
     table.section("Drawing, offscreen, one repaint at once");
     const auto board = figures.count("repaintBoard") ? figures.at("repaintBoard") : std::vector<double>{};
     table.add("board", "µs", board, "< 500", !board.empty() && summarise(board).median < 500);

@@ -16,7 +16,7 @@ void checkTheSessionBus(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        // The limit the game gives it; a working bus answers far sooner.
+        // The limit the game gives it (desktop/BusChoice.cpp); a working bus answers far sooner.
         if (checkBus(address, std::chrono::milliseconds(300)) != BusAnswer::Answered) {
             state.SkipWithError("the session bus did not answer");
             return;

@@ -36,6 +36,10 @@ std::map<std::string, std::vector<double>> measureMicrobench(const std::string& 
         const QJsonObject b = entry.toObject();
         if (b.value("run_type").toString() != QLatin1String("iteration"))
             continue;
+        // A benchmark that gave up still reports a time: it must not pass for a figure.
+        if (b.value("error_occurred").toBool() || b.value("skipped").toBool())
+            throw std::runtime_error(program + ": " + b.value("run_name").toString().toStdString() + ": "
+                                     + b.value("error_message").toString().toStdString());
         if (b.value("time_unit").toString() != QLatin1String("us"))
             throw std::runtime_error(program + " changed its unit");
         figures[b.value("run_name").toString().toStdString()].push_back(b.value("real_time").toDouble());

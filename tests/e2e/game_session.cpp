@@ -219,7 +219,7 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
     // meanwhile is dispatched, and a "Jugar" among it starts the next show at once. The
     // pauses after a completed repetition leave the board taking input; the show then holds it.
     if (!XDisplay::waitUntil([&] { return boardTakesInput() == false; }, limit))
-        throw std::runtime_error("no show began");
+        throw std::runtime_error("no show began; " + m_showSeen);
     m_showSeen += " board held at " + std::to_string(msSinceCalled()) + " ms;";
     std::vector<Cell> shown;
     Cell last;
@@ -253,7 +253,7 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
         }
         std::this_thread::sleep_for(15ms);
     }
-    throw std::runtime_error("the show did not end");
+    throw std::runtime_error("the show did not end; " + m_showSeen);
 }
 
 std::optional<bool> GameSession::boardTakesInput()

@@ -80,8 +80,9 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     EXPECT_TRUE(session.statusShows("Máquina: 2  Mov. - Jugador: 2 Mov."));
 
     // Space during the pauses and the show that follow is held, then dropped by the board.
-    // Nothing but the key between the last answer and the watch: the show begins two
-    // seconds after the answer, and a watch begun after its first step counts one short.
+    // Only a look at the status and the key between the last answer and the watch (the
+    // picture waits until after it): the show's first step lights three seconds after the
+    // answer, and a watch begun after it counts one short.
     player.press("space");
     show = session.watchShow();
     ASSERT_EQ(show.size(), 3u) << session.lastShowSeen();

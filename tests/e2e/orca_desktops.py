@@ -1,9 +1,8 @@
 """The desktops the by-ear test plays on: where the game's window lives and how keys reach it.
 
 Each desktop starts its display server, says what Orca's and the game's environments need, and
-types keys the way a keyboard would: through the X server's test extension on X11, through the
-compositor's remote-desktop interface on Wayland, the only door a compositor opens to keys
-that no device typed.
+types keys the way a keyboard would: through the X server's test extension on X11, through
+Mutter's remote-desktop interface on Wayland, which is how Mutter takes keys no device typed.
 """
 import ctypes
 import ctypes.util
@@ -20,6 +19,7 @@ class XDesktop:
     """Xvfb with no window manager: the game gets the keyboard only when it is given it."""
 
     name = "x11"
+    log = None  # Xvfb says nothing worth reading
 
     def __init__(self, tmp, children, wait_until, fail):
         self.fail = fail
@@ -58,7 +58,7 @@ class XDesktop:
         self.window = None
 
     def session_env(self):
-        return {"DISPLAY": self.display}
+        return {"DISPLAY": self.display, "XDG_SESSION_TYPE": "x11"}
 
     def orca_env(self, env):
         # An X session: Orca would take a Wayland display for the desktop it reads keys from.
@@ -120,12 +120,14 @@ class MutterDesktop:
             mutter = subprocess.Popen(["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768"],
                                       stdout=log, stderr=subprocess.STDOUT)
         children.append(mutter)
+        self.log = log_path
 
         def displays():
+            ended = mutter.poll()
             with open(log_path, errors="replace") as log:
                 text = log.read()
-            if mutter.poll() is not None:
-                fail("Mutter ended with %d:\n%s" % (mutter.returncode, text[-3000:]))
+            if ended is not None:
+                fail("Mutter ended with %d:\n%s" % (ended, text[-3000:]))
             wayland = re.search(r"Using Wayland display name '([^']+)'", text)
             x11 = re.search(r"Using public X11 display (:\d+)", text)
             return wayland and x11 and (wayland.group(1), x11.group(1))
@@ -135,13 +137,14 @@ class MutterDesktop:
             os.path.join(os.environ["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*")))
         self.xauthority = auth[0]
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        wait_until("Mutter's remote desktop", lambda: self._call(
+        wait_until("Mutter's remote desktop", lambda: mutter.poll() is None and self._call(
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
             GLib.Variant("(s)", (REMOTE,))).unpack()[0], limit=30)
         self.session = self._call(REMOTE, "/org/gnome/Mutter/RemoteDesktop", REMOTE, "CreateSession").unpack()[0]
         self._call(REMOTE, self.session, REMOTE + ".Session", "Start")
-        # The first key of a new remote session is echoed by Orca but never reaches the window:
-        # spend it on a key that does nothing.
+        # The first key of a new remote session has never reached a window here (Orca echoed
+        # it, the game never got it): spend it, before anything listens, on a key that does
+        # nothing.
         self.press("Shift_L")
 
     def _call(self, dest, path, interface, method, args=None):
@@ -157,6 +160,8 @@ class MutterDesktop:
         return env
 
     def game_env(self, env):
+        # A Wayland client and nothing else: with no X display, nothing in the game can fall
+        # back to X11 unseen.
         env = dict(env, QT_QPA_PLATFORM="wayland")
         env.pop("DISPLAY", None)
         env.pop("XAUTHORITY", None)
@@ -174,8 +179,11 @@ class MutterDesktop:
         syms = [KEYSYMS[n] for n in names]
         for pressed, order in ((True, syms), (False, list(reversed(syms)))):
             for sym in order:
-                self._call(REMOTE, self.session, REMOTE + ".Session", "NotifyKeyboardKeysym",
-                           GLib.Variant("(ub)", (sym, pressed)))
+                try:
+                    self._call(REMOTE, self.session, REMOTE + ".Session", "NotifyKeyboardKeysym",
+                               GLib.Variant("(ub)", (sym, pressed)))
+                except GLib.Error as error:
+                    self.fail("Mutter took no key %s: %s" % ("+".join(names), error.message))
                 # Spaced as a hand types them, not all within one frame of the compositor.
                 time.sleep(0.05)
 

@@ -31,6 +31,9 @@ import time
 
 import gi
 
+# The desktops' module sits beside this file: no compiled copy of it in the source tree.
+sys.dont_write_bytecode = True
+
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
@@ -50,6 +53,7 @@ heard_from = 0  # index in `said` of the first utterance not yet consumed
 
 
 orca_errors = None
+desktop_log = None  # what the display server said, when it keeps a log
 recording = False  # real speech is being recorded
 
 
@@ -58,6 +62,9 @@ def fail(message):
     if orca_errors and os.path.exists(orca_errors):
         with open(orca_errors) as errors:
             print("Orca's own output:", errors.read()[-3000:], file=sys.stderr)
+    if desktop_log and os.path.exists(desktop_log):
+        with open(desktop_log, errors="replace") as log:
+            print("The desktop's log:", log.read()[-3000:], file=sys.stderr)
     print_transcript(sys.stderr)
     sys.exit(1)
 
@@ -231,7 +238,9 @@ def start_everything(tmp):
         "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
         GLib.Variant("(s)", ("org.a11y.Bus",)), None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0])
 
+    global desktop_log
     desktop = DESKTOP(tmp, children, wait_until, fail)
+    desktop_log = desktop.log
     os.environ.update(desktop.session_env())
 
     # Orca with no synthesizer: it logs every utterance and goes on. BRINDEL_ORCA_SPEECH=1 gives
