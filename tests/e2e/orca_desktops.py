@@ -116,9 +116,17 @@ class MutterDesktop:
     def __init__(self, tmp, children, wait_until, fail):
         self.fail = fail
         log_path = os.path.join(tmp, "mutter.log")
+        # A key is pressed and let go in two calls over the bus; on a busy machine the second
+        # has come later than the compositor's repeat delay, and the held key repeated (a Tab
+        # went round the window four times). Mutter reads its repeat setting from GSettings.
+        settings = os.path.join(tmp, "mutter-settings")
+        os.makedirs(os.path.join(settings, "glib-2.0", "settings"))
+        with open(os.path.join(settings, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
+            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
+        env = dict(os.environ, GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME=settings)
         with open(log_path, "w") as log:
             mutter = subprocess.Popen(["mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768"],
-                                      stdout=log, stderr=subprocess.STDOUT)
+                                      env=env, stdout=log, stderr=subprocess.STDOUT)
         children.append(mutter)
         self.log = log_path
 
