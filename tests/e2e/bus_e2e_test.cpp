@@ -70,7 +70,10 @@ TEST(SessionBus, aBusThatNeverAnswersHoldsTheWindowBackForAMomentOnly)
     const std::chrono::milliseconds elapsed = age(session.game().pid());
     std::printf("with a silent session bus the window was painted %lld ms after the game started\n",
                 static_cast<long long>(elapsed.count()));
-    EXPECT_LT(elapsed, 5s);
+    // A bus that is waited on costs libdbus's 25 s reply limit, once or more. A start without
+    // one takes under 1.3 s in the Debug build, but 6.3 s was seen in the sanitizer build
+    // beside two CPU hogs and two other builds: the bound sits between the two.
+    EXPECT_LT(elapsed, 15s);
     EXPECT_GE(silent.connections(), 1);
     EXPECT_TRUE(session.x().ping(session.window(), 2s).has_value());
     EXPECT_EQ(playAndLeave(session), std::optional<int>(0));
