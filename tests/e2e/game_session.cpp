@@ -86,7 +86,8 @@ GameSession::GameSession(const std::string& program, const std::vector<std::stri
     m_game = std::make_unique<Process>(program, args, gameEnv);
     m_window = m_x->waitForWindow("El  Brindel ", 30s);
     if (!m_window)
-        throw std::runtime_error("the game window did not appear:\n" + m_game->output());
+        throw std::runtime_error("the game window did not appear:\n" + m_game->output()
+                                 + (m_windowManager ? "\nthe window manager said:\n" + m_windowManager->output() : ""));
     if (!XDisplay::waitUntil([this] { return allUnlit() && indicator() == Indicator::Prompt; }, 30s))
         throw std::runtime_error("the game window was not painted");
 }
