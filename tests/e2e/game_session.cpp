@@ -86,10 +86,27 @@ GameSession::GameSession(const std::string& program, const std::vector<std::stri
     m_game = std::make_unique<Process>(program, args, gameEnv);
     m_window = m_x->waitForWindow("El  Brindel ", 30s);
     if (!m_window)
-        throw std::runtime_error("the game window did not appear:\n" + m_game->output()
-                                 + (m_windowManager ? "\nthe window manager said:\n" + m_windowManager->output() : ""));
+        throw std::runtime_error(whyNoWindow());
     if (!XDisplay::waitUntil([this] { return allUnlit() && indicator() == Indicator::Prompt; }, 30s))
         throw std::runtime_error("the game window was not painted");
+}
+
+// Everything that tells a game that never showed its window from a window manager that never
+// framed it or a search that missed it: the game's words and threads, the window manager's,
+// and the windows there are.
+std::string GameSession::whyNoWindow()
+{
+    std::string why = "the game window did not appear (load " + loadAverage() + ")\nthe game said:\n" + m_game->output();
+    if (m_game->running())
+        why += "\nthe game's threads:\n" + threadStacks(m_game->pid());
+    else
+        why += "\nthe game has ended, code " + std::to_string(m_game->waitExit(0ms).value_or(-1));
+    if (m_windowManager) {
+        why += "\nthe window manager said:\n" + m_windowManager->output();
+        if (m_windowManager->running())
+            why += "\nthe window manager's threads:\n" + threadStacks(m_windowManager->pid());
+    }
+    return why + "\nthe windows:\n" + m_x->describeTree();
 }
 
 QRect GameSession::boardRect() const

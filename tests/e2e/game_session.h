@@ -84,6 +84,7 @@ public:
     XWindow failTheFirstStep();
 
 private:
+    std::string whyNoWindow();
     QRect boardRect() const;
     QRect statusRect() const;
 

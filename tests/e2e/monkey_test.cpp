@@ -22,28 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every thread's stack of a running process, as gdb reads it; the process stops meanwhile.
-std::string threadStacks(int pid)
-{
-    try {
-        Process gdb("gdb", {"-nx", "-batch", "-iex", "set debuginfod enabled off", "-p", std::to_string(pid), "-ex",
-                            "thread apply all bt"});
-        if (!gdb.waitExit(120s))
-            gdb.terminate();
-        return gdb.output();
-    } catch (const std::exception& e) {
-        return std::string("no stacks: ") + e.what();
-    }
-}
-
-std::string loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string line;
-    std::getline(file, line);
-    return line;
-}
-
 struct Figures {
     long events = 0;         // fake presses, releases, moves and keys sent
     int jugarPresses = 0;

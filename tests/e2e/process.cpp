@@ -172,4 +172,25 @@ std::string Process::output() const
     return text.str();
 }
 
+std::string threadStacks(int pid)
+{
+    try {
+        Process gdb("gdb", {"-nx", "-batch", "-iex", "set debuginfod enabled off", "-p", std::to_string(pid), "-ex",
+                            "thread apply all bt"});
+        if (!gdb.waitExit(std::chrono::seconds(120)))
+            gdb.terminate();
+        return gdb.output();
+    } catch (const std::exception& e) {
+        return std::string("no stacks: ") + e.what();
+    }
+}
+
+std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
 } // namespace brindel::e2e

@@ -38,4 +38,10 @@ private:
     std::string m_outputPath;
 };
 
+// Every thread's stack of a running process, as gdb reads it (the process stops meanwhile),
+// or why there are none.
+std::string threadStacks(int pid);
+// The first line of /proc/loadavg: how busy the machine was when something went wrong.
+std::string loadAverage();
+
 } // namespace brindel::e2e

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -149,6 +150,38 @@ XWindow XDisplay::waitForWindow(const std::string& title, std::chrono::milliseco
         },
         limit);
     return found;
+}
+
+std::string XDisplay::describeTree()
+{
+    checkConnection();
+    const Atom netWmName = atom("_NET_WM_NAME");
+    std::ostringstream out;
+    std::function<void(XWindow, int)> describe = [&](XWindow parentWindow, int depth) {
+        Window rootReturn, parent;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, parentWindow, &rootReturn, &parent, &children, &count))
+            return;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(m_display, children[i], &a))
+                continue;
+            auto name = property(children[i], netWmName);
+            if (!name)
+                name = property(children[i], XA_WM_NAME);
+            static const char* const states[] = {"unmapped", "unviewable", "viewable"};
+            out << std::string(2 * depth, ' ') << "0x" << std::hex << children[i] << std::dec << ' '
+                << states[a.map_state] << ' ' << a.width << 'x' << a.height << '+' << a.x << '+' << a.y
+                << (a.override_redirect ? " override-redirect" : "") << (name ? " \"" + *name + "\"" : "") << '\n';
+            if (depth < 3)
+                describe(children[i], depth + 1);
+        }
+        if (children)
+            XFree(children);
+    };
+    describe(m_root, 1);
+    return out.str();
 }
 
 QRect XDisplay::frameRect(XWindow window)

@@ -29,6 +29,8 @@ public:
 
     // A mapped top-level whose _NET_WM_NAME (or WM_NAME when it has none) is exactly `title`; 0 on timeout.
     XWindow waitForWindow(const std::string& title, std::chrono::milliseconds limit);
+    // Every window down to the depth waitForWindow searches: id, map state, geometry, name.
+    std::string describeTree();
     QRect clientRect(XWindow window);  // in root coordinates; a null QRect if the window is gone
     // The window with its window manager's frame: its outermost ancestor below the root.
     QRect frameRect(XWindow window);
