@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <utility>
 
 using namespace brindel::e2e;
 using namespace std::chrono_literals;
@@ -57,12 +59,15 @@ TEST(Game, threeRoundsAtTheFastestSpeedThenAFailureShowTheScore)
                                         + std::to_string(round) + " Mov."));
     }
     // A picture of the game in play for the README, when asked for one.
-    if (const char* path = std::getenv("BRINDEL_SCREENSHOT")) {
-        ASSERT_TRUE(XDisplay::waitUntil(
-            [&] { return session.indicator() == Indicator::Machine && session.litCell().col >= 0; }, 10s));
-        session.x().savePng(session.client(), path);
-    }
-    shown = session.watchShow();
+    // The README's picture: the machine's turn with its first step lit, taken from inside the
+    // watch so that the watch still sees every step.
+    std::function<void(Cell)> picture;
+    if (const char* path = std::getenv("BRINDEL_SCREENSHOT"))
+        picture = [&session, path, taken = false](Cell) mutable {
+            if (!std::exchange(taken, true))
+                session.x().savePng(session.client(), path);
+        };
+    shown = session.watchShow(60s, picture);
     ASSERT_EQ(shown.size(), 4u) << session.lastShowSeen();
     // The first step right, then a wrong cell.
     repeat(session, {shown[0]});

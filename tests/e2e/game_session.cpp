@@ -222,7 +222,7 @@ void GameSession::setFastestSpeed()
     }
 }
 
-std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
+std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit, const std::function<void(Cell)>& onStep)
 {
     if (!boardTakesInput().has_value())
         throw std::logic_error("this build of the game does not say when its board takes input");
@@ -261,8 +261,11 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit)
             m_showSeen += " " + std::to_string(now) + " ms " +
                           (lit.col >= 0 ? "(" + std::to_string(lit.col) + "," + std::to_string(lit.row) + ")"
                                         : std::string("none")) + ";";
-        if (lit.col >= 0 && lit != last)
+        if (lit.col >= 0 && lit != last) {
             shown.push_back(lit);
+            if (onStep)
+                onStep(lit);
+        }
         last = lit;
         if (over) {
             m_showSeen += " board free at " + std::to_string(now) + " ms; longest gap between looks " +

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
 #include <map>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,8 +72,9 @@ public:
 
     // Watches a show from the moment the board stops taking input until it takes it again:
     // the cells lit meanwhile, in order (two shows, when a "Jugar" waited to be dispatched).
-    // Only for the observed build.
-    std::vector<Cell> watchShow(std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // Only for the observed build. `onStep` runs as each step is first seen lit, while it is.
+    std::vector<Cell> watchShow(std::chrono::milliseconds limit = std::chrono::seconds(60),
+                                const std::function<void(Cell)>& onStep = {});
     // What the last watchShow saw, for a failure's message: each change of the board's
     // state or of its lit cell, in ms from the call, and the longest gap between two looks.
     std::string lastShowSeen() const { return m_showSeen; }
