@@ -42,7 +42,11 @@ public:
     {
         s_ = &session;
         auto nextPing = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFatalFailure() && s_->game().running()) {
+        // The window goes as the game quits, a while before the process ends (the sanitizers'
+        // checks at exit take a second or more): stop there, so the last actions are the ones
+        // that quit it.
+        while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFatalFailure() && s_->game().running()
+               && s_->x().exists(s_->window())) {
             if (std::chrono::steady_clock::now() >= nextPing) {
                 checkAlive();
                 nextPing = std::chrono::steady_clock::now() + 2s;
@@ -56,7 +60,7 @@ public:
     {
         std::string text;
         for (const std::string& action : actions_)
-            text += (text.empty() ? "" : ", ") + action;
+            text += "\n  " + action;
         return text;
     }
 
@@ -65,14 +69,15 @@ public:
         // A window that keeps a ping waiting for a second is stalled, or starved: what each of
         // its threads is doing then says which, so it goes into the test's output.
         const auto answer = s_->x().ping(s_->window(), 5s, 1s, [&] {
-            if (!s_->game().running())
+            if (!s_->game().running() || !s_->x().exists(s_->window()))
                 return;
             std::printf("monkey: a ping unanswered after 1 s; the game's threads (load %s):\n%s\n", loadAverage().c_str(),
                         threadStacks(s_->game().pid()).c_str());
             std::fflush(stdout);
         });
-        // A game that has ended answers no ping either; how it ended is judged by the caller.
-        if (!answer.has_value() && !s_->game().running())
+        // A game that has quit answers no ping either, nor does its window once gone, while the
+        // process may still be ending; how it ended is judged by the caller.
+        if (!answer.has_value() && (!s_->game().running() || !s_->x().exists(s_->window())))
             return;
         ASSERT_TRUE(answer.has_value()) << "the window stopped answering pings\n" << s_->game().output();
         ++figures.pings;
@@ -86,8 +91,9 @@ private:
     GameSession* s_ = nullptr;
     void did(std::string action)
     {
-        actions_.push_back(std::move(action));
-        if (actions_.size() > 8)
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun_);
+        actions_.push_back(std::to_string(ms.count()) + " ms " + std::move(action));
+        if (actions_.size() > 20)
             actions_.erase(actions_.begin());
     }
 
@@ -238,6 +244,7 @@ private:
     }
 
     std::vector<std::string> actions_;
+    const std::chrono::steady_clock::time_point begun_ = std::chrono::steady_clock::now();
     std::mt19937 random;
 };
 
@@ -279,7 +286,7 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
             return;
         std::optional<int> code;
         std::string peak;
-        if (session.game().running()) {
+        if (session.game().running() && session.x().exists(session.window())) {
             peak = peakMemory(session.game().pid());
             // The way out: "Salir". The last input may still bring up a failure box, which
             // holds the click off, and a show may run first (81 s at most), so close boxes and
@@ -295,12 +302,13 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
             }
             ASSERT_TRUE(code.has_value()) << "the game did not end after Salir";
         } else {
-            // The input found "Salir" (a click on it, or a key while it had the focus): a way
-            // out like any other, as long as it is a clean one.
-            code = session.game().waitExit(0ms);
+            // The game quit under the input: "Salir" is the way out (a click on it, or a key
+            // while it had the focus), and a clean exit is passed. The last actions, timed, and
+            // the game's words are printed so that an exit with no way out among them shows.
+            code = session.game().waitExit(60s);
             ++monkey.figures.gamesEndedByInput;
-            std::printf("monkey: game %u ended by its input, exit code %d, after: %s\n", game, code.value_or(-1),
-                        monkey.lastActions().c_str());
+            std::printf("monkey: game %u ended by its input, exit code %d, after:%s\nthe game said:\n%s\n", game,
+                        code.value_or(-1), monkey.lastActions().c_str(), session.game().output().c_str());
         }
         const std::string output = session.game().output();
         EXPECT_EQ(code, std::optional<int>(0)) << output;
