@@ -22,6 +22,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The window goes as the game quits, a while before the process ends (the sanitizers' checks
+// at exit take a second or more); a game in between answers no ping.
+bool gameOver(GameSession& session)
+{
+    return !session.game().running() || !session.x().exists(session.window());
+}
+
 struct Figures {
     long events = 0;         // fake presses, releases, moves and keys sent
     int jugarPresses = 0;
@@ -30,7 +37,7 @@ struct Figures {
     int failureBoxes = 0;
     int pings = 0;
     std::chrono::microseconds slowestPing{0};
-    int gamesEndedByInput = 0;  // the random input found a way out ("Salir") and took it
+    int gamesEndedByInput = 0;  // the random input took a way out ("Salir")
 };
 
 class Monkey {
@@ -41,12 +48,10 @@ public:
     void play(GameSession& session, std::chrono::steady_clock::time_point end)
     {
         s_ = &session;
+        actions_.clear();
         auto nextPing = std::chrono::steady_clock::now();
-        // The window goes as the game quits, a while before the process ends (the sanitizers'
-        // checks at exit take a second or more): stop there, so the last actions are the ones
-        // that quit it.
-        while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFatalFailure() && s_->game().running()
-               && s_->x().exists(s_->window())) {
+        // Stopped as the window goes, so the last actions are the ones that came before the end.
+        while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFatalFailure() && !gameOver(*s_)) {
             if (std::chrono::steady_clock::now() >= nextPing) {
                 checkAlive();
                 nextPing = std::chrono::steady_clock::now() + 2s;
@@ -59,9 +64,21 @@ public:
     std::string lastActions() const
     {
         std::string text;
-        for (const std::string& action : actions_)
-            text += "\n  " + action;
+        for (std::size_t i = actions_.size() > 20 ? actions_.size() - 20 : 0; i < actions_.size(); ++i)
+            text += "\n  " + actions_[i];
         return text;
+    }
+
+    // The last action whose description ends with `what`, and how many came after it; empty
+    // if none did.
+    std::string lastActionEndingWith(const std::string& what) const
+    {
+        for (std::size_t i = actions_.size(); i-- > 0;) {
+            const std::string& action = actions_[i];
+            if (action.size() >= what.size() && action.compare(action.size() - what.size(), what.size(), what) == 0)
+                return action + ", " + std::to_string(actions_.size() - 1 - i) + " actions before the end";
+        }
+        return {};
     }
 
     void checkAlive()
@@ -69,15 +86,14 @@ public:
         // A window that keeps a ping waiting for a second is stalled, or starved: what each of
         // its threads is doing then says which, so it goes into the test's output.
         const auto answer = s_->x().ping(s_->window(), 5s, 1s, [&] {
-            if (!s_->game().running() || !s_->x().exists(s_->window()))
+            if (gameOver(*s_))
                 return;
             std::printf("monkey: a ping unanswered after 1 s; the game's threads (load %s):\n%s\n", loadAverage().c_str(),
                         threadStacks(s_->game().pid()).c_str());
             std::fflush(stdout);
         });
-        // A game that has quit answers no ping either, nor does its window once gone, while the
-        // process may still be ending; how it ended is judged by the caller.
-        if (!answer.has_value() && (!s_->game().running() || !s_->x().exists(s_->window())))
+        // A game that has quit answers no ping; how it ended is judged by the caller.
+        if (!answer.has_value() && gameOver(*s_))
             return;
         ASSERT_TRUE(answer.has_value()) << "the window stopped answering pings\n" << s_->game().output();
         ++figures.pings;
@@ -92,9 +108,9 @@ private:
     void did(std::string action)
     {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun_);
+        // All of a game's actions are kept: an input that quits the game may have waited a long
+        // show, and many actions, to be taken.
         actions_.push_back(std::to_string(ms.count()) + " ms " + std::move(action));
-        if (actions_.size() > 20)
-            actions_.erase(actions_.begin());
     }
 
     int chance(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
@@ -259,6 +275,47 @@ std::string peakMemory(int pid)
     return "unknown";
 }
 
+// The way out the observed game says it took, or "" if it said none.
+std::string wayOutTaken(const std::string& output)
+{
+    const std::string said = "observed: the way out: ";
+    const auto at = output.find(said);
+    if (at == std::string::npos)
+        return {};
+    const auto begin = at + said.size();
+    return output.substr(begin, output.find('\n', begin) - begin);
+}
+
+// A game quit under the input. Its way out is "Salir", and the observed game says when that is
+// taken: one that quit without saying so quit by itself. A click on "Salir" during a show waits
+// for the show to end, so the click that took it may be many actions back; it is found by where
+// it landed. Returns the game's exit code.
+std::optional<int> judgeAnEndByInput(GameSession& session, const Monkey& monkey, std::uint32_t game)
+{
+    // With the sanitizers the checks at exit keep the process a while after its window has
+    // gone, and a ping sent then goes unanswered: what its threads do then is shown.
+    const auto windowGone = std::chrono::steady_clock::now();
+    std::optional<int> code = session.game().waitExit(1s);
+    if (!code) {
+        std::printf("monkey: game %u still ending 1 s after its window went; its threads:\n%s\n", game,
+                    threadStacks(session.game().pid()).c_str());
+        code = session.game().waitExit(60s);
+    }
+    const auto ending
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - windowGone);
+    const std::string way = wayOutTaken(session.game().output());
+    std::string sent;
+    if (const auto clicked = way.find("clicked at "); clicked != std::string::npos)
+        sent = monkey.lastActionEndingWith("button 1 " + way.substr(clicked));
+    std::printf("monkey: game %u ended by its input, exit code %d, %lld ms after its window went; the way out: "
+                "%s%s; the last actions:%s\nthe game said:\n%s\n",
+                game, code.value_or(-1), static_cast<long long>(ending.count()),
+                way.empty() ? "none taken" : way.c_str(), sent.empty() ? "" : (", by the action " + sent).c_str(),
+                monkey.lastActions().c_str(), session.game().output().c_str());
+    EXPECT_FALSE(way.empty()) << "game " << game << " quit with no way out taken";
+    return code;
+}
+
 std::uint32_t seedFromEnvironment()
 {
     if (const char* text = std::getenv("BRINDEL_MONKEY_SEED"))
@@ -286,7 +343,7 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
             return;
         std::optional<int> code;
         std::string peak;
-        if (session.game().running() && session.x().exists(session.window())) {
+        if (!gameOver(session)) {
             peak = peakMemory(session.game().pid());
             // The way out: "Salir". The last input may still bring up a failure box, which
             // holds the click off, and a show may run first (81 s at most), so close boxes and
@@ -302,13 +359,8 @@ TEST(Monkey, randomInputForMinutesNeverCrashesHangsOrBreaksTheGame)
             }
             ASSERT_TRUE(code.has_value()) << "the game did not end after Salir";
         } else {
-            // The game quit under the input: "Salir" is the way out (a click on it, or a key
-            // while it had the focus), and a clean exit is passed. The last actions, timed, and
-            // the game's words are printed so that an exit with no way out among them shows.
-            code = session.game().waitExit(60s);
             ++monkey.figures.gamesEndedByInput;
-            std::printf("monkey: game %u ended by its input, exit code %d, after:%s\nthe game said:\n%s\n", game,
-                        code.value_or(-1), monkey.lastActions().c_str(), session.game().output().c_str());
+            code = judgeAnEndByInput(session, monkey, game);
         }
         const std::string output = session.game().output();
         EXPECT_EQ(code, std::optional<int>(0)) << output;

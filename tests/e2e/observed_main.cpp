@@ -1,21 +1,28 @@
-// The real game for the end-to-end tests, with two additions that the shipped program lacks:
+// The real game for the end-to-end tests, with three additions that the shipped program lacks:
 //   --seed N   the game's random source starts from N instead of the clock, so a test that
 //              gives the same N meets the same sequences;
 //   the board's state on the X server: the window's property _BRINDEL_BOARD_ENABLED is 1
 //   while the board takes input and 0 while the game holds it (a show, the pauses around
 //   it). Nothing on screen marks the moment the board takes input again, a little after the
 //   turn indicator turns; a test that waits for this property never sends input too early.
+//   the way out: which one was taken is said as it is on standard error, so a
+//   game that quits by itself is told from one its input ended (WayOutReport, below).
 #include "Sequence.h"
 #include "Startup.h"
 #include "TForm1.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+// Xlib names its event types as macros, which would stand in for Qt's names of the same.
+#undef KeyPress
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -67,6 +74,52 @@ private:
     Atom property_ = 0;
 };
 
+// Says on standard error which way out of the game was taken, as it is taken:
+//   "observed: the way out: Salir, clicked at X,Y of the window"   a left click on "Salir"
+//   "observed: the way out: Salir, pressed by a key"               Space or Return on it
+//   "observed: the way out: Salir"                                 any other press of it
+//   "observed: the way out: a close request"                       the desktop's close
+class WayOutReport : public QObject {
+public:
+    explicit WayOutReport(TForm1& form)
+        : form_(form)
+    {
+        form.BSalir->installEventFilter(this);
+        form.installEventFilter(this);
+        // Connected after the form's own handler: the game has begun to quit when this is
+        // said, and the line is out before the event loop is left.
+        connect(form.BSalir, &PictureButton::clicked, this, [this] { report(QStringLiteral("Salir") + lastPress_); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form_.BSalir) {
+            // Seen before the button acts on it: the click it makes is told with it.
+            if (event->type() == QEvent::MouseButtonRelease) {
+                const auto* release = static_cast<QMouseEvent*>(event);
+                const QPoint at = form_.BSalir->mapTo(&form_, release->position().toPoint());
+                lastPress_ = QStringLiteral(", clicked at %1,%2 of the window").arg(at.x()).arg(at.y());
+            } else if (event->type() == QEvent::KeyPress) {
+                lastPress_ = QStringLiteral(", pressed by a key");
+            }
+        } else if (watched == &form_ && event->type() == QEvent::Close && event->spontaneous()) {
+            report(QStringLiteral("a close request"));
+        }
+        return false;
+    }
+
+private:
+    void report(const QString& way)
+    {
+        std::fprintf(stderr, "observed: the way out: %s\n", qPrintable(way));
+        std::fflush(stderr);
+        lastPress_.clear();
+    }
+
+    TForm1& form_;
+    QString lastPress_; // how the input that reached "Salir" last came
+};
+
 std::optional<std::uint32_t> seedArgument(int argc, char* argv[])
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -81,10 +134,12 @@ int main(int argc, char* argv[])
 {
     const std::optional<std::uint32_t> seed = seedArgument(argc, argv);
     std::optional<BoardStatePublisher> publisher;
+    std::optional<WayOutReport> wayOut;
     // The shipped program's start, buses and all; only the window is watched and seeded.
     return runProgram(argc, argv, [&](TForm1& form) {
         if (seed)
             InicializarJuego(form, *seed);
         publisher.emplace(form);
+        wayOut.emplace(form);
     });
 }
