@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The window goes as the game quits, a while before the process ends (the sanitizers' checks
-// at exit take a second or more); a game in between answers no ping.
+// The window goes as the game quits, a moment before the process ends (longer with the
+// sanitizers' checks at exit, and on a busy machine); a game that has quit answers no ping.
 bool gameOver(GameSession& session)
 {
     return !session.game().running() || !session.x().exists(session.window());
@@ -292,8 +292,8 @@ std::string wayOutTaken(const std::string& output)
 // it landed. Returns the game's exit code.
 std::optional<int> judgeAnEndByInput(GameSession& session, const Monkey& monkey, std::uint32_t game)
 {
-    // With the sanitizers the checks at exit keep the process a while after its window has
-    // gone, and a ping sent then goes unanswered: what its threads do then is shown.
+    // A process that is still ending a second after its window went is doing something worth
+    // seeing: what its threads do then is shown.
     const auto windowGone = std::chrono::steady_clock::now();
     std::optional<int> code = session.game().waitExit(1s);
     if (!code) {
