@@ -95,12 +95,15 @@ public:
     {
         if (watched == form_.BSalir) {
             // Seen before the button acts on it: the click it makes is told with it.
-            if (event->type() == QEvent::MouseButtonRelease) {
+            if (event->type() == QEvent::MouseButtonRelease
+                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 const auto* release = static_cast<QMouseEvent*>(event);
                 const QPoint at = form_.BSalir->mapTo(&form_, release->position().toPoint());
                 lastPress_ = QStringLiteral(", clicked at %1,%2 of the window").arg(at.x()).arg(at.y());
             } else if (event->type() == QEvent::KeyPress) {
-                lastPress_ = QStringLiteral(", pressed by a key");
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+                    lastPress_ = QStringLiteral(", pressed by a key");
             }
         } else if (watched == &form_ && event->type() == QEvent::Close && event->spontaneous()) {
             report(QStringLiteral("a close request"));
