@@ -4,12 +4,15 @@
 #include "PictureGrid.h"
 
 #include <QAccessible>
+#include <QLabel>
 
 Announcement::Announcement(QWidget* parent)
     : QWidget(parent)
+    , words_(new QLabel(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    words_->setTextFormat(Qt::PlainText);
     setGeometry(0, 0, 0, 0);
     hide();
 }
@@ -17,8 +20,13 @@ Announcement::Announcement(QWidget* parent)
 void Announcement::say(const QString& text)
 {
     hide();
-    setAccessibleName(text);
+    words_->setText(text);
     show();
+}
+
+QString Announcement::text() const
+{
+    return words_->text();
 }
 
 Announcer::Announcer(QWidget* host)
@@ -48,8 +56,16 @@ void Announcer::announce(const QString& text)
 
 void Announcer::followBoard(PictureGrid* grid)
 {
-    connect(grid, &PictureGrid::focusCellChanged, this,
-                     [this, grid](QPoint cell) { announceCell(grid, cell); });
+    // Queued, so that it comes after the focus event of a board just entered: a screen reader
+    // redraws its braille line for a new focus, which would wipe a cell said before it off the
+    // display at once. A board that lost the focus again by then says nothing.
+    connect(
+        grid, &PictureGrid::focusCellChanged, this,
+        [this, grid](QPoint cell) {
+            if (grid->hasFocus())
+                announceCell(grid, cell);
+        },
+        Qt::QueuedConnection);
 }
 
 void Announcer::announceCell(PictureGrid* grid, QPoint cell)

@@ -154,6 +154,9 @@ void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
     // read again by those that look for loose labels.
     QCOMPARE(seen.accessibleDescription, QStringLiteral("Has fallado!!!"));
     QVERIFY(seen.textTiedToBox);
+    // Labelled by its message, which a braille display shows beside the box's title; a
+    // description alone is only spoken.
+    QCOMPARE(seen.labelledBy, QStringList{QStringLiteral("Has fallado!!!")});
 }
 
 void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data()

@@ -47,6 +47,7 @@ FAST_SPEED = int(os.environ.get("BRINDEL_ORCA_FAST_SPEED", "3"))
 FAST_MS = {2: 1200, 3: 700}[FAST_SPEED]
 children = []
 said = []  # (monotonic time, utterance), in the order Orca said them
+shown = []  # (monotonic time, braille line), in the order Orca wrote them to the display
 said_lock = threading.Condition()
 lit_at = []  # (monotonic time, cell name) when a cell's name says it is lit
 heard_from = 0  # index in `said` of the first utterance not yet consumed
@@ -70,8 +71,11 @@ def fail(message):
 
 
 def print_transcript(out):
-    start = said[0][0] if said else 0
-    for t, text in said:
+    """What Orca said, and what it showed on braille marked with a bar, on one clock."""
+    lines = [(t, "  " + text) for t, text in said] + [(t, "| '%s'" % text) for t, text in shown]
+    lines.sort(key=lambda line: line[0])
+    start = lines[0][0] if lines else 0
+    for t, text in lines:
         print("%8.3f  %s" % (t - start, text), file=out)
 
 
@@ -95,6 +99,8 @@ def wait_until(what, condition, limit=30.0):
 
 # The utterance, then its voice: "SPEECH OUTPUT: 'Salir push button.' {'established': ...}".
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\}\s*)?$")
+# The whole line given to the braille display, before it is cut to the display's width.
+BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'$")
 
 
 def read_orca(master):
@@ -111,14 +117,20 @@ def read_orca(master):
         *lines, pending = pending.split(b"\n")
         now = time.monotonic()
         for line in lines:
-            if os.environ.get("BRINDEL_ORCA_RAW") and b"SPEECH" in line:
+            if os.environ.get("BRINDEL_ORCA_RAW") and (b"SPEECH" in line or b"BRAILLE" in line
+                                                        or os.environ["BRINDEL_ORCA_RAW"] == "all"):
                 print(repr(line), file=sys.stderr)
             # A terminal ends its lines with a carriage return too.
-            match = SPEECH.search(line.decode("utf-8", "replace").rstrip("\r"))
+            text = line.decode("utf-8", "replace").rstrip("\r")
+            match = SPEECH.search(text)
             if match:
                 with said_lock:
                     said.append((now, match.group(1)))
                     said_lock.notify_all()
+            match = BRAILLE.search(text)
+            if match:
+                with said_lock:
+                    shown.append((now, match.group(1)))
 
 
 def hear(pattern, what, limit=20.0):
@@ -298,6 +310,7 @@ def main():
     try:
         keys, game, _listener = start_everything(tmp)
         wait_until("the game's window", lambda: keys.find_window("El  Brindel "))
+        window_at = time.monotonic()
         # The window's first focus is "Jugar"; Orca says so once the window has the keyboard,
         # which it can take only once it is mapped.
         end = time.monotonic() + 30
@@ -385,6 +398,7 @@ def main():
         if len(cells) != player.cells_said:
             fail("Orca said a framed cell %d times for %d moves and entries" % (len(cells), player.cells_said))
         report_delays(player)
+        check_braille(window_at, player)
         if recording:
             # parec writes what it has heard in blocks: let it catch up before reading.
             time.sleep(1.0)
@@ -429,6 +443,44 @@ def report_delays(player):
         # more than that would be a step said early, a whole step ahead of the board.
         if min(delays) < -250 or max(delays) >= step_ms:
             fail("at %d ms a step was said %.0f ms after it lit" % (step_ms, max(delays, key=abs)))
+
+# What the game says of itself, as against Orca's words for its controls and keys: the turns,
+# the steps (long and short), the answers, the framed cell, the failure box's message and the
+# score. A braille reader must get every one of them on the display.
+ANNOUNCED = re.compile(r"^(?:Máquina|Te toca|Fila \d,? columna \d(?:, encendida)?|\d \d|\d+ de \d+"
+                       r"|Ha conseguido \d+ movimientos !|PULSE  'JUGAR')$|Has fallado!!!")
+SHOWN_WITHIN = 0.7  # s: a step at the fastest speed, after which the next may replace it
+
+
+def check_braille(window_at, player):
+    """Everything the game said is on a braille line within a fast step of being said, and no
+    line is left blank once the game is up. Prints how long each step stayed on the display."""
+    with said_lock:
+        words, lines = list(said), list(shown)
+    lines = [(t, text) for t, text in lines if t >= window_at]
+    blank = [t - window_at for t, text in lines if not text.strip()]
+    if blank:
+        fail("%d of %d braille lines were blank, the first %.2f s after the window came up"
+             % (len(blank), len(lines), blank[0]))
+    missing = []
+    for t, text in words:
+        match = ANNOUNCED.search(text[:-1] if text.endswith(".") else text)
+        if t < window_at or not match:
+            continue
+        if not any(match.group(0) in line and t - 0.25 <= at <= t + SHOWN_WITHIN for at, line in lines):
+            missing.append(match.group(0))
+    if missing:
+        fail("said but never shown on braille: %r" % missing)
+    # How long each step of each show was there to read before another line replaced it.
+    for step_ms, turn_said, times in player.shows:
+        held = []
+        for said_at in times:
+            on = [i for i, (at, line) in enumerate(lines) if at >= said_at - 0.25 and ANNOUNCED.search(line)]
+            if on and on[0] + 1 < len(lines):
+                held.append((lines[on[0] + 1][0] - lines[on[0]][0]) * 1000)
+        print("braille, steps lit %d ms: each step on the display %s ms" % (
+            step_ms, ", ".join("%.0f" % h for h in held)))
+
 
 RATE = 22050  # the recording's samples a second, 16-bit mono
 

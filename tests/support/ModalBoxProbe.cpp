@@ -60,6 +60,8 @@ void readNextBoxThenPress(SeenBox& seen, Qt::Key key)
         if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box)) {
             seen.accessibleRole = accessible->role();
             seen.accessibleDescription = accessible->text(QAccessible::Description);
+            for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
+                seen.labelledBy << label->text(QAccessible::Name);
         }
         if (QLabel* label = textLabel(box)) {
             if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label)) {

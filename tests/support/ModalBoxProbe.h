@@ -33,6 +33,7 @@ struct SeenBox {
     int accessibleRole = -1;     // QAccessible::Role as a screen reader is told it
     QString accessibleDescription; // what a screen reader may read the box from
     bool textTiedToBox = false;  // its text's label reports a relation to the box
+    QStringList labelledBy;      // the texts the box reports as its labels, shown on braille
 };
 
 // Reads the next modal box once it is up, then presses key on it; a box that ignores the

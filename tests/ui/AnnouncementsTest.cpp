@@ -21,6 +21,25 @@ QList<QObject*> announcementSources;
 // announcements, the text of each notification as it is shown.
 QStringList spoken;
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// A notification's words as a screen reader speaks them and puts them on braille: the text of
+// the labels inside it. A name of its own would be spoken on top of them and never shown, so
+// it is marked as such.
+QString shownWords(QAccessibleInterface* notification)
+{
+    QStringList words;
+    const QString name = notification->text(QAccessible::Name);
+    if (!name.isEmpty())
+        words << QStringLiteral("(its own name) ") + name;
+    for (int i = 0; i < notification->childCount(); ++i) {
+        QAccessibleInterface* child = notification->child(i);
+        if (child->role() == QAccessible::StaticText)
+            words << child->text(QAccessible::Name);
+    }
+    return words.join(QLatin1Char(' '));
+}
+#endif
+
 void listen(QAccessibleEvent* event)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -37,7 +56,7 @@ void listen(QAccessibleEvent* event)
         return;
     QAccessibleInterface* iface = event->accessibleInterface();
     if (iface && iface->role() == QAccessible::Notification)
-        spoken << iface->text(QAccessible::Name);
+        spoken << shownWords(iface);
 #endif
 }
 
@@ -103,12 +122,20 @@ private slots:
 
     void theFramedCellIsSaidWhenTheBoardTakesTheFocusAndAtEveryMove()
     {
+        // Said once the focus event is out, after a screen reader has redrawn its line for it.
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::Focus)
+                spoken << QStringLiteral("(focus)");
+            listen(event);
+        });
         form->Grid->setFocus(Qt::TabFocusReason);
-        QCOMPARE(spoken, QStringList({"Fila 1, columna 1"}));
+        QTRY_COMPARE(spoken, QStringList({"(focus)", "Fila 1, columna 1"}));
+        QAccessible::installUpdateHandler(listen);
+        spoken.clear();
         // Left and Up at the corner move nothing and say nothing.
         for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left})
             QTest::keyClick(form->Grid, key);
-        QCOMPARE(spoken, QStringList({"Fila 1, columna 1", "Fila 1, columna 2", "Fila 2, columna 2",
+        QTRY_COMPARE(spoken, QStringList({"Fila 1, columna 2", "Fila 2, columna 2",
                                       "Fila 3, columna 2", "Fila 3, columna 1"}));
     }
 
@@ -149,7 +176,7 @@ private slots:
         QCOMPARE(bar->child(1)->role(), QAccessible::StaticText);
         for (int i = 2; i < bar->childCount(); ++i) {
             QCOMPARE(bar->child(i)->role(), QAccessible::Notification);
-            QCOMPARE(bar->child(i)->text(QAccessible::Name), QStringLiteral("Ha conseguido 39 movimientos !"));
+            QCOMPARE(shownWords(bar->child(i)), QStringLiteral("Ha conseguido 39 movimientos !"));
             QCOMPARE(bar->indexOfChild(bar->child(i)), i);
             QCOMPARE(bar->child(i)->parent()->object(), form->Bar);
         }
