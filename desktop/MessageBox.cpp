@@ -49,12 +49,10 @@ public:
         auto* label = new QLabel(text, this);
         label->setAlignment(Qt::AlignCenter);
         label->setTextFormat(Qt::PlainText);
-        // What a screen reader says as the box opens. Some read an alert's loose labels and,
-        // when there are none, its description; others read its description alone, or its
-        // labels only when they are long enough to look like a message. The text is the box's
-        // description, and its label is tied to the box, so no reader takes it for a loose one
-        // and says the message twice.
-        setAccessibleDescription(text);
+        // What a screen reader says and shows on braille as the box opens: the box is labelled
+        // by its text, which it then reads as the box's own label, in speech and on braille.
+        // A description as well would be spoken a second time; a label loose in the box would
+        // be spoken by some readers and not by others, and shown by none.
         label->setBuddy(this);
         auto* ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setDefault(true);

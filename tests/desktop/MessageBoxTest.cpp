@@ -150,13 +150,12 @@ void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.accessibleRole, int(QAccessible::AlertMessage));
-    // Read from its description by some screen readers; the label, tied to the box, is not
-    // read again by those that look for loose labels.
-    QCOMPARE(seen.accessibleDescription, QStringLiteral("Has fallado!!!"));
-    QVERIFY(seen.textTiedToBox);
-    // Labelled by its message, which a braille display shows beside the box's title; a
-    // description alone is only spoken.
+    // Labelled by its message, which a screen reader says and shows on braille beside the
+    // box's title; the label, tied to the box both ways, is not read again as a loose one, and
+    // no description says it a second time.
     QCOMPARE(seen.labelledBy, QStringList{QStringLiteral("Has fallado!!!")});
+    QVERIFY(seen.textTiedToBox);
+    QCOMPARE(seen.accessibleDescription, QString());
 }
 
 void MessageBoxTest::keyHeldFromBeforeTheBoxLeavesItUpAndAFreshPressCloses_data()

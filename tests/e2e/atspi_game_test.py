@@ -215,9 +215,12 @@ def main():
         alert = wait_until("the failure box", lambda: find(brindel, Atspi.Role.ALERT))
         if not find(alert, Atspi.Role.LABEL, "Has fallado!!!"):
             fail("the failure box does not read \"Has fallado!!!\"")
-        # Screen readers that read an alert from its description alone find the message there.
-        if alert.get_description() != "Has fallado!!!":
-            fail("the failure box's description is %r" % alert.get_description())
+        # Screen readers read an alert's label as its first words, on braille too.
+        labels = [relation.get_target(i).get_name() for relation in alert.get_relation_set()
+                  if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                  for i in range(relation.get_n_targets())]
+        if labels != ["Has fallado!!!"]:
+            fail("the failure box is labelled by %r" % labels)
         # A headless Weston has no seat, so no window of it is ever activated there.
         if PLATFORM == "x11":
             wait_until("the failure box activated", lambda: ("window:activate", alert.get_name()) in heard)
