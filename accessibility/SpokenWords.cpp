@@ -25,3 +25,8 @@ QString spokenPlayerTurn()
 {
     return QStringLiteral("Te toca");
 }
+
+QString spokenCellSounds(bool on)
+{
+    return on ? QStringLiteral("Sonido de las casillas: activado") : QStringLiteral("Sonido de las casillas: desactivado");
+}

@@ -13,3 +13,5 @@ QString spokenAnswer(int done, int of);
 QString spokenMachineTurn();
 // The player's turn begins.
 QString spokenPlayerTurn();
+// The board's sounds were turned on or off.
+QString spokenCellSounds(bool on);

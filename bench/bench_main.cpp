@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iomanip>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 using namespace std::chrono_literals;
 
@@ -69,7 +72,8 @@ bool withinError(const std::vector<double>& errors, double median, double maximu
     return s.count > 0 && s.median <= median && s.max <= maximum;
 }
 
-void startupAndMemory(Table& table, const Plan& plan, const std::string& display)
+// Returns why the memory above the floor missed its target, or nothing when it met it.
+std::optional<std::string> startupAndMemory(Table& table, const Plan& plan, const std::string& display)
 {
     const std::vector<Program> programs = comparedPrograms();
     StartupBench bench(display);
@@ -98,7 +102,15 @@ void startupAndMemory(Table& table, const Plan& plan, const std::string& display
     for (std::size_t p = 0; p < programs.size(); ++p)
         table.add(programs[p].name, "MB", peak[p]);
     const auto above = differences(peak[0], peak[1]);
-    table.add("brindel − Qt floor", "MB", above, "≤ 2", summarise(above).max <= 2);
+    const double mostAbove = summarise(above).max;
+    table.add("brindel − Qt floor", "MB", above, "≤ 2", mostAbove <= 2);
+    if (mostAbove <= 2)
+        return std::nullopt;
+    std::ostringstream why;
+    why << std::fixed << std::setprecision(2) << "brindel took " << mostAbove
+        << " MB more than the Qt floor once its first frame was up, over its target of 2 MB;"
+           " look at what now comes before the first frame, such as the sound server's connection";
+    return why.str();
 }
 
 // The game looks at the session bus before it makes its window, so that a silent bus cannot
@@ -193,9 +205,10 @@ int main(int argc, char* argv[])
     try {
         const std::string before = loadAverage();
         Table table;
+        std::optional<std::string> memoryMissed;
         {
             brindel::e2e::XvfbServer xvfb;
-            startupAndMemory(table, plan, xvfb.display());
+            memoryMissed = startupAndMemory(table, plan, xvfb.display());
             busCheck(table, plan);
             idle(table, plan, xvfb.display());
         }
@@ -204,6 +217,12 @@ int main(int argc, char* argv[])
         std::cout << machineDescription() << "\nLoad average (1, 5, 15 min): " << before << " at the start, "
                   << loadAverage() << " at the end\n\n";
         table.print(std::cout);
+        // Times depend on the machine's load, and a smoke run takes too few of them to judge;
+        // memory does not, so its target holds in every run.
+        if (memoryMissed) {
+            std::cerr << "bench: " << *memoryMissed << '\n';
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "bench: " << e.what() << '\n';

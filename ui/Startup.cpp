@@ -5,6 +5,7 @@
 #include "Beep.h"
 #include "BusChoice.h"
 #include "PictureFile.h"
+#include "RememberedChoices.h"
 #include "TForm1.h"
 #include "WindowPlacement.h"
 
@@ -40,6 +41,10 @@ void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
     // comes after the start. The first failure cannot come sooner than a show after "Jugar",
     // well over a second later, and finds the bell ready.
     QTimer::singleShot(std::chrono::seconds(1), &app, &prepareBell);
+    // The board's sounds, when asked for or chosen last time, load with the bell: after the
+    // first frame, and still well before a show's first step.
+    if (app.arguments().contains(QStringLiteral("--sonido")) || rememberedCellSounds())
+        QTimer::singleShot(std::chrono::seconds(1), &Form1, [&Form1] { Form1.setCellSounds(true, false); });
     app.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "Announcer.h"
 #include "Application.h"
 #include "Canvas.h"
+#include "CellSounds.h"
 #include "Fonts.h"
 #include "PictureFile.h"
 #include "Sequence.h"
@@ -21,6 +22,7 @@ TForm1::TForm1(QWidget* parent)
     announcer_ = new Announcer(Bar);
     announcer_->followBoard(Grid);
     wireHandlers();
+    wireCellSounds();
     // A fault while creating is shown; the window is still created and shown.
     try {
         FormCreate(this);

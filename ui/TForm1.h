@@ -13,6 +13,7 @@
 class Announcer;
 class Application;
 class Canvas;
+class CellSounds;
 
 // The game's one window: its controls come from the form description, the game state is
 // inherited from the rules' view of it, and its handlers are the program's entries.
@@ -49,6 +50,10 @@ public:
     // What the turn indicator shows, as text.
     QString turnIndicatorText() const;
 
+    // The board's sounds on or off; remember keeps the choice for the next start.
+    void setCellSounds(bool on, bool remember);
+    bool cellSoundsOn() const;
+
     // What the rules do to the window.
     std::string cellMark(int col, int row) const override;
     void setCellMark(int col, int row, const std::string& mark) override;
@@ -70,8 +75,13 @@ private:
     void announceTurn(const QString& before);
     void applySettings();
     void wireHandlers();
+    void wireCellSounds();
+    // Whether a lit step is also said: with the sounds on, the fastest speed's steps are
+    // carried by the sounds alone, as no words keep pace with them.
+    bool saysSteps() const;
 
     Announcer* announcer_ = nullptr; // owned by the status bar
+    std::unique_ptr<CellSounds> cellSounds_;
     // The cell lit since the last repaint of the board, said once the board shows it.
     std::optional<QPoint> justLit_;
 };

@@ -4,6 +4,7 @@
 #include "Announcer.h"
 #include "Application.h"
 #include "Beep.h"
+#include "CellSounds.h"
 #include "MachineTurn.h"
 #include "MessageBox.h"
 #include "MessageLoop.h"
@@ -36,8 +37,11 @@ void TForm1::setCellMark(int col, int row, const std::string& mark)
 void TForm1::repaintBoard()
 {
     Grid->repaintNow();
+    // A cell sounds as it shows, the machine's steps and the player's answers alike.
+    if (justLit_)
+        cellSounds_->play(justLit_->x(), justLit_->y());
     // A step of the show is said as it shows; the player's own answers are said by their count.
-    if (justLit_ && TurnoMaquina && !EnEspera)
+    if (justLit_ && TurnoMaquina && !EnEspera && saysSteps())
         announcer_->announce(spokenStep(justLit_->x(), justLit_->y(), pausaDePaso(speed())));
     justLit_.reset();
 }

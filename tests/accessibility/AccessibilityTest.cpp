@@ -302,6 +302,44 @@ private slots:
         QCOMPARE(slider_->value(), 2);
     }
 
+    // An assistive technology steps a slider by its smallest step, from where it is, as the
+    // arrow keys do: one position either way.
+    void aStepMovesTheSpeedOnePosition_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("to");
+        for (const auto& [byKey, how] : {std::pair{false, "the smallest step"}, std::pair{true, "an arrow key"}}) {
+            QTest::addRow("up by %s from the slowest", how) << byKey << 1 << +1 << 2;
+            QTest::addRow("down by %s from the fastest", how) << byKey << 3 << -1 << 2;
+            QTest::addRow("up by %s from the middle", how) << byKey << 2 << +1 << 3;
+        }
+    }
+    void aStepMovesTheSpeedOnePosition()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(int, from);
+        QFETCH(int, direction);
+        QFETCH(int, to);
+        slider_->setValue(from);
+        QAccessibleValueInterface* value = accessible(slider_)->valueInterface();
+        QVERIFY(value);
+        if (byKey) {
+            slider_->setFocus(Qt::TabFocusReason);
+            keyThroughWindow(window_.get(), direction > 0 ? Qt::Key_Right : Qt::Key_Left);
+        } else {
+            value->setCurrentValue(value->currentValue().toInt() + direction * value->minimumStepSize().toInt());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(value->currentValue().toInt() == to,
+                 qPrintable(QStringLiteral("one step from %1 gave %2, not %3: the speed moves by more than one "
+                                           "position per step")
+                                .arg(from)
+                                .arg(value->currentValue().toInt())
+                                .arg(to)));
+    }
+
     void keysOnAFocusedButtonClick_data()
     {
         QTest::addColumn<int>("key");

@@ -44,6 +44,8 @@ private slots:
     void clickLeavesTheKeyboardFocusWhereItWas();
     void clickAnywhereInTheControlMovesOnePositionTowardsIt_data();
     void clickAnywhereInTheControlMovesOnePositionTowardsIt();
+    void eachKeyMovesOnePosition_data();
+    void eachKeyMovesOnePosition();
     void thumbDragsFromAnyRowOfIt_data();
     void thumbDragsFromAnyRowOfIt();
     void grooveLooksTheSameOnBothSidesOfTheThumb();
@@ -131,6 +133,43 @@ void TrackBarTest::clickAnywhereInTheControlMovesOnePositionTowardsIt()
     QTest::mouseClick(bar_, Qt::LeftButton, {}, click);
 
     QCOMPARE(bar_->value(), to);
+}
+
+void TrackBarTest::eachKeyMovesOnePosition_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+
+    // From the ends as well as from the middle: a step of more than one position shows only
+    // from an end, where it cannot be clamped away.
+    QTest::newRow("Right from the slowest") << 1 << int(Qt::Key_Right) << 2;
+    QTest::newRow("Right from the middle") << 2 << int(Qt::Key_Right) << 3;
+    QTest::newRow("Left from the fastest") << 3 << int(Qt::Key_Left) << 2;
+    QTest::newRow("Left from the middle") << 2 << int(Qt::Key_Left) << 1;
+    QTest::newRow("Up from the slowest") << 1 << int(Qt::Key_Up) << 2;
+    QTest::newRow("Down from the fastest") << 3 << int(Qt::Key_Down) << 2;
+    QTest::newRow("Page Up from the slowest") << 1 << int(Qt::Key_PageUp) << 2;
+    QTest::newRow("Page Down from the fastest") << 3 << int(Qt::Key_PageDown) << 2;
+    QTest::newRow("Right at the fastest") << 3 << int(Qt::Key_Right) << 3;
+    QTest::newRow("Left at the slowest") << 1 << int(Qt::Key_Left) << 1;
+}
+
+void TrackBarTest::eachKeyMovesOnePosition()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    bar_->setValue(from);
+    bar_->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(bar_, Qt::Key(key));
+
+    QVERIFY2(bar_->value() == to, qPrintable(QStringLiteral("one press from %1 gave %2, not %3: the speed steps by more "
+                                                            "than one position per key")
+                                                 .arg(from)
+                                                 .arg(bar_->value())
+                                                 .arg(to)));
 }
 
 void TrackBarTest::thumbDragsFromAnyRowOfIt_data()

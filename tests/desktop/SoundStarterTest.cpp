@@ -79,6 +79,44 @@ private:
     std::shared_ptr<Server> server_;
 };
 
+// A play() on a thread of its own: a starter that holds its caller for good fails a check
+// here instead of hanging the test. A call whose result was not taken is let go when this
+// goes (the server answers, the test's clock jumps an hour), before its thread is waited for.
+class OffThreadPlay {
+public:
+    OffThreadPlay(SoundStarter& starter, Server& server, FakeClock* clock = nullptr)
+        : starter_(starter)
+        , server_(server)
+        , clock_(clock)
+        , result_(std::async(std::launch::async, [&starter] { return starter.play("bell"); }))
+    {
+    }
+    ~OffThreadPlay()
+    {
+        if (!result_.valid())
+            return;
+        if (clock_)
+            clock_->advance(std::chrono::hours(1));
+        starter_.clockMoved();
+        server_.release();
+    }
+    OffThreadPlay(const OffThreadPlay&) = delete;
+    OffThreadPlay& operator=(const OffThreadPlay&) = delete;
+
+    bool returnsWithin(std::chrono::milliseconds bound) { return result_.wait_for(bound) == std::future_status::ready; }
+    // Only once it has returned.
+    Start result() { return result_.get(); }
+
+private:
+    SoundStarter& starter_;
+    Server& server_;
+    FakeClock* clock_;
+    std::future<Start> result_;
+};
+
+// Far beyond any start limit here, and well inside the test's own timeout.
+constexpr auto kHeldForGood = 5s;
+
 constexpr SoundStarter::Limits kPatient{10s, 60s};   // a start never misses this limit here
 constexpr SoundStarter::Limits kHurried{50ms, 60s};
 
@@ -130,7 +168,9 @@ void SoundStarterTest::aServerThatDoesNotAnswerHoldsTheCallerOnlyForTheStartLimi
     QTRY_VERIFY(!starter.busy());
     server->hang();
     // Returns, and reports the sound as not started yet, while the server still keeps silent.
-    QCOMPARE(starter.play("bell"), Start::Pending);
+    OffThreadPlay call(starter, *server);
+    QVERIFY2(call.returnsWithin(kHeldForGood), "play() held its caller for good, past its 50 ms start limit");
+    QCOMPARE(call.result(), Start::Pending);
     QTRY_COMPARE(server->inCall.load(), 1);
     QVERIFY(starter.busy());
     QCOMPARE(starter.lastStarted(), std::nullopt);
@@ -156,24 +196,18 @@ void SoundStarterTest::theStartLimitRunsOnTheStartersClock()
     SoundStarter starter(std::make_unique<FakePlayer>(server), SoundStarter::Limits{limit, 60s}, clock.function());
     QTRY_VERIFY(!starter.busy());
     server->hang();
-    auto started = std::async(std::launch::async, [&] { return starter.play("bell"); });
-    // A failed check must not leave the caller held for good.
-    const auto letGo = qScopeGuard([&] {
-        clock.advance(std::chrono::hours(1));
-        starter.clockMoved();
-        server->release();
-    });
+    OffThreadPlay call(starter, *server, &clock);
     QTRY_COMPARE(server->inCall.load(), 1);
     // A millisecond short of the limit the caller is still held, however long that took in
     // real time...
     clock.advance(limit - 1ms);
     starter.clockMoved();
-    QCOMPARE(started.wait_for(200ms), std::future_status::timeout);
+    QVERIFY2(!call.returnsWithin(200ms), "play() let its caller go before the start limit on the starter's clock");
     // ...and at the limit it is let go, the sound reported as not started yet.
     clock.advance(1ms);
     starter.clockMoved();
-    QCOMPARE(started.wait_for(10s), std::future_status::ready);
-    QCOMPARE(started.get(), Start::Pending);
+    QVERIFY2(call.returnsWithin(kHeldForGood), "play() still held its caller with the starter's clock at the start limit");
+    QCOMPARE(call.result(), Start::Pending);
     QVERIFY(starter.busy());
     server->release();
     QTRY_VERIFY(!starter.busy());
@@ -185,7 +219,9 @@ void SoundStarterTest::noStartIsMadeOrQueuedWhileACallHangs()
     SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried);
     QTRY_VERIFY(!starter.busy());
     server->hang();
-    QCOMPARE(starter.play("bell"), Start::Pending);
+    OffThreadPlay call(starter, *server);
+    QVERIFY2(call.returnsWithin(kHeldForGood), "play() held its caller for good, past its 50 ms start limit");
+    QCOMPARE(call.result(), Start::Pending);
     QTRY_COMPARE(server->inCall.load(), 1);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(starter.play("bell"), Start::Failed);
@@ -206,11 +242,15 @@ void SoundStarterTest::aServerThatTimedOutIsLeftAloneForTheBackOff()
     server->hang();
     server->answers = false;
     server->takes = 30s;
-    auto started = std::async(std::launch::async, [&] { return starter.play("bell"); });
-    QTRY_COMPARE(server->inCall.load(), 1);
-    clock.advance(kHurried.start);
-    starter.clockMoved();
-    QCOMPARE(started.get(), Start::Pending);
+    {
+        OffThreadPlay call(starter, *server, &clock);
+        QTRY_COMPARE(server->inCall.load(), 1);
+        clock.advance(kHurried.start);
+        starter.clockMoved();
+        QVERIFY2(call.returnsWithin(kHeldForGood),
+                 "play() still held its caller with the starter's clock at the start limit");
+        QCOMPARE(call.result(), Start::Pending);
+    }
     server->release();
     QTRY_VERIFY(!starter.busy());
     QCOMPARE(server->plays.load(), 1);
@@ -312,13 +352,19 @@ void SoundStarterTest::theStarterLetsItsPlayerGoWhenIdle()
 void SoundStarterTest::theStarterDoesNotWaitForACallThatHangs()
 {
     auto server = std::make_shared<Server>();
+    auto starter = std::make_unique<SoundStarter>(std::make_unique<FakePlayer>(server), kHurried);
+    QTRY_VERIFY(!starter->busy());
+    server->hang();
     {
-        SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried);
-        QTRY_VERIFY(!starter.busy());
-        server->hang();
-        QCOMPARE(starter.play("bell"), Start::Pending);
-        QTRY_COMPARE(server->inCall.load(), 1);
+        OffThreadPlay call(*starter, *server);
+        QVERIFY2(call.returnsWithin(kHeldForGood), "play() held its caller for good, past its 50 ms start limit");
+        QCOMPARE(call.result(), Start::Pending);
     }
+    QTRY_COMPARE(server->inCall.load(), 1);
+    auto destroyed = std::async(std::launch::async, [&starter] { starter.reset(); });
+    const auto letGo = qScopeGuard([&server] { server->release(); });
+    QVERIFY2(destroyed.wait_for(kHeldForGood) == std::future_status::ready,
+             "the starter's destructor waited for a call the server never answers");
     // The starter is gone while its thread still waits for the server; once the server
     // answers, the thread lets the player go by itself.
     QVERIFY(!server->playerGone);

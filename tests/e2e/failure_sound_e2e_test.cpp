@@ -1,7 +1,9 @@
 // The failure's beep: the sound theme's bell through the desktop's sound server, or the
 // X bell when there is none.
 #include "game_session.h"
+#include "sound_server.h"
 #include "silent_server.h"
+#include "slow_relay.h"
 
 #include <gtest/gtest.h>
 
@@ -18,62 +20,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A private PulseAudio server with one null sink, in a folder of its own, for the test's life.
-class SoundServer {
-public:
-    SoundServer()
-    {
-        std::string folder = "/tmp/brindel-pulse-XXXXXX";
-        if (!mkdtemp(folder.data()))
-            throw std::runtime_error("cannot make a folder for the sound server");
-        m_folder = folder;
-        const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", m_folder}, {"HOME", m_folder}};
-        m_server = std::make_unique<Process>(
-            "pulseaudio",
-            std::vector<std::string>{"--system=false", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
-                                     "-n", "--load=module-null-sink",
-                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_folder + "/native"},
-            env);
-        if (!XDisplay::waitUntil([this] { return pactl({"info"}) == 0; }, 20s, 100ms))
-            throw std::runtime_error("the sound server did not start:\n" + m_server->output());
-    }
-    ~SoundServer()
-    {
-        thaw();
-        m_server->terminate();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    // Stops the server where it stands, connections open and unanswered, and lets it go on.
-    void freeze() { kill(m_server->pid(), SIGSTOP); }
-    void thaw() { kill(m_server->pid(), SIGCONT); }
-
-    std::string address() const { return "unix:" + m_folder + "/native"; }
-    std::map<std::string, std::string> clientEnv() const { return {{"PULSE_SERVER", address()}}; }
-    // pactl's exit code, run against this server.
-    int pactl(const std::vector<std::string>& args) const
-    {
-        Process tool("pactl", args, clientEnv());
-        return tool.waitExit(10s).value_or(-1);
-    }
-    std::string pactlOutput(const std::vector<std::string>& args) const
-    {
-        Process tool("pactl", args, clientEnv());
-        tool.waitExit(10s);
-        return tool.output();
-    }
-
-private:
-    std::string m_folder;
-    std::unique_ptr<Process> m_server;
-};
-
 void closeTheBox(GameSession& session, XWindow box)
 {
     session.x().focus(box);
     session.x().key("Return");
     EXPECT_TRUE(XDisplay::waitUntil([&] { return session.indicator() == Indicator::Prompt; }, 10s));
+}
+
+// Waits until the game has connected to the server and had it keep the bell.
+void waitUntilTheBellIsCached(const SoundServer& server)
+{
+    ASSERT_TRUE(XDisplay::waitUntil(
+        [&] {
+            return server.pactlOutput({"list", "clients"}).find("application.name = \"Brindel\"") != std::string::npos
+                && !server.pactlOutput({"list", "samples", "short"}).empty();
+        },
+        20s, 200ms))
+        << server.pactlOutput({"list", "clients"});
 }
 
 // Plays a one-step show and answers it wrong: box is the failure box, elapsed how long after the
@@ -163,13 +126,7 @@ TEST(FailureSound, aSoundServerThatHangsOnThePlayCallHoldsTheBoxOnlyForAMoment)
     GameSession session(BRINDEL_OBSERVED_PATH, {}, false, server.clientEnv());
     // The game connects and has the bell cached once its window is up; only then does the
     // server stop answering, so the failure's call is made and hangs.
-    ASSERT_TRUE(XDisplay::waitUntil(
-        [&] {
-            return server.pactlOutput({"list", "clients"}).find("application.name = \"Brindel\"") != std::string::npos
-                && !server.pactlOutput({"list", "samples", "short"}).empty();
-        },
-        20s, 200ms))
-        << server.pactlOutput({"list", "clients"});
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheBellIsCached(server));
     XDisplay bells(session.display());
     bells.listenForBells();
     session.setFastestSpeed();
@@ -191,6 +148,64 @@ TEST(FailureSound, aSoundServerThatHangsOnThePlayCallHoldsTheBoxOnlyForAMoment)
     }
     session.x().click(session.salir());
     EXPECT_EQ(session.game().waitExit(5s), std::optional<int>(0)) << session.game().output();
+}
+
+TEST(FailureSound, aSoundServerThatAnswersThePlayCallLateHoldsTheBoxForTheStartLimitOnly)
+{
+    // The relay passes bytes alone; memory shared with the server would bypass it.
+    SoundServer server({"--disable-shm=yes"});
+    SlowRelay relay(server.socketPath());
+    GameSession session(BRINDEL_OBSERVED_PATH, {}, false, {{"PULSE_SERVER", "unix:" + relay.path()}});
+    ASSERT_NO_FATAL_FAILURE(waitUntilTheBellIsCached(server));
+    XDisplay bells(session.display());
+    bells.listenForBells();
+    session.setFastestSpeed();
+
+    // How long the box comes after the game's play call reached the server, when the server
+    // answers it at once and when it answers 200 ms later. What the box itself costs is in
+    // both; their difference is how long the bell held the box. The quickest of each kind is
+    // kept: a loaded machine only ever adds to it.
+    const auto heldFor = [&](std::chrono::milliseconds answerAfter) {
+        session.x().click(session.jugar());
+        const std::vector<Cell> shown = session.watchShow();
+        EXPECT_EQ(shown.size(), 1u) << session.lastShowSeen();
+        if (shown.size() != 1)
+            return std::chrono::milliseconds::max();
+        // Only once the last failure's sound is done with the server, which on a loaded machine
+        // may take it into the show: a call still in progress would have this one refused.
+        EXPECT_TRUE(XDisplay::waitUntil(
+            [&] { return std::chrono::steady_clock::now() - relay.lastTraffic().value_or(SlowRelay::Clock::time_point{}) > 500ms; }, 10s))
+            << "the game kept talking to the sound server";
+        relay.answerAfter(answerAfter);
+        session.x().click(session.cellCentre({(shown[0].col + 1) % 4, shown[0].row}));
+        XWindow box = 0;
+        XDisplay::waitUntil([&] { return (box = session.waitForFailureBox(0ms)) != 0; }, 10s, 2ms);
+        const auto up = std::chrono::steady_clock::now();
+        EXPECT_NE(box, 0u) << session.game().output();
+        const auto request = relay.requestSeen();
+        EXPECT_TRUE(request.has_value()) << "the failure made no call to the server";
+        if (box)
+            closeTheBox(session, box);
+        if (!box || !request)
+            return std::chrono::milliseconds::max();
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(up - *request);
+        std::printf("server answering after %lld ms: the box was up %lld ms after the play call reached it\n",
+                    static_cast<long long>(answerAfter.count()), static_cast<long long>(held.count()));
+        return held;
+    };
+    // The first failure is not counted: its box is the first the game builds.
+    heldFor(0ms);
+    auto atOnce = std::chrono::milliseconds::max(), late = std::chrono::milliseconds::max();
+    for (int round = 0; round < 2; ++round) {
+        atOnce = std::min(atOnce, heldFor(0ms));
+        late = std::min(late, heldFor(200ms));
+    }
+    ASSERT_FALSE(HasFailure());
+    // About the bell's 50 ms start limit, well short of the server's 200 ms. (No lower bound:
+    // the limit runs from the game's call, which a starved machine passes on to the server late.)
+    EXPECT_LT(late - atOnce, 125ms) << "the box waited for the server's late answer, not for the start limit alone";
+    // The sound started before the X bell would have stood in for it.
+    EXPECT_EQ(bells.bellsHeard(), 0);
 }
 
 TEST(FailureSound, aSoundServerThatNeverAnswersHoldsNeitherTheBoxNorTheWindow)

@@ -214,12 +214,29 @@ bool GameSession::statusShows(const std::string& text)
 
 void GameSession::setFastestSpeed()
 {
-    // Each click on the track moves the slider one page (one position) towards the click.
+    if (!speed().has_value())
+        throw std::logic_error("this build of the game does not say its speed");
+    // Each click on the track moves the slider one page (one position) towards the click; the
+    // next is sent once the last has moved it, so none lands while the slider still moves.
     const QPoint fastEnd = client().topLeft() + QPoint(200 + 124, 8);
-    for (int i = 0; i < 3; ++i) {
+    for (int click = 0; click < 2 && speed() != 3; ++click) {
+        const std::optional<int> before = speed();
         m_x->click(fastEnd);
-        std::this_thread::sleep_for(100ms);
+        if (!XDisplay::waitUntil([&] { return speed() != before; }, 10s))
+            throw std::runtime_error("a click on the speed's fast end left the speed at " +
+                                     std::to_string(before.value_or(0)));
     }
+    if (speed() != 3)
+        throw std::runtime_error("two clicks on the speed's fast end left the speed at " +
+                                 std::to_string(speed().value_or(0)) + ", not 3");
+}
+
+std::optional<int> GameSession::speed()
+{
+    const std::vector<long> state = m_x->longs(m_window, "_BRINDEL_SPEED");
+    if (state.size() != 1)
+        return std::nullopt;
+    return static_cast<int>(state[0]);
 }
 
 std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit, const std::function<void(Cell)>& onStep)

@@ -61,7 +61,12 @@ public:
     QPoint cellCentre(Cell cell) const;
     QPoint jugar() const;   // a point on the "Jugar" lettering
     QPoint salir() const;   // a point on the "Salir" lettering
+    // Clicks the speed control's fast end until the speed is 3; throws std::runtime_error
+    // when it does not get there. Only for the observed build, which tells its speed.
     void setFastestSpeed();
+    // The speed control's position, 1 to 3, as the observed build publishes it; nullopt from
+    // a build that does not.
+    std::optional<int> speed();
 
     // True while the board takes input, as the observed build publishes it; nullopt from a
     // build that does not.

@@ -59,7 +59,8 @@ TEST(Keyboard, aWholeGamePlayedWithTabArrowsSpaceAndReturn)
     player.press("space");
     std::vector<Cell> show = session.watchShow();
     ASSERT_EQ(show.size(), 1u) << session.lastShowSeen();
-    // 700 ms steps: the speed took the keys.
+    // The speed took the keys: the show just seen had the fastest steps.
+    EXPECT_EQ(session.speed(), 3) << "two Right presses on the speed from the slowest";
     EXPECT_TRUE(session.statusShows("Máquina: 1  Mov. - Jugador: 0 Mov."));
 
     // watchShow returns once the board takes keys again: a Tab before that would pass over

@@ -1,10 +1,15 @@
-// The real game for the end-to-end tests, with three additions that the shipped program lacks:
+// The real game for the end-to-end tests, with additions that the shipped program lacks:
 //   --seed N   the game's random source starts from N instead of the clock, so a test that
 //              gives the same N meets the same sequences;
 //   the board's state on the X server: the window's property _BRINDEL_BOARD_ENABLED is 1
 //   while the board takes input and 0 while the game holds it (a show, the pauses around
 //   it). Nothing on screen marks the moment the board takes input again, a little after the
 //   turn indicator turns; a test that waits for this property never sends input too early.
+//   --board-late-ms N   the board is told as taking input again N ms after it does, as if
+//              the game held it that much longer after the indicator turned: a test of the
+//              harness sees whether its watch waits for the board or ends on the indicator;
+//   the speed on the X server: the window's property _BRINDEL_SPEED is the speed control's
+//   position, 1 to 3, as the game reads it for its next show;
 //   the way out: which one was taken is said as it is on standard error, so a
 //   game that quits by itself is told from one its input ended (WayOutReport, below).
 #include "Sequence.h"
@@ -15,6 +20,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QSlider>
+#include <QTimer>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -35,14 +42,18 @@ namespace {
 // after it is read.
 class BoardStatePublisher : public QObject {
 public:
-    BoardStatePublisher(TForm1& form)
+    BoardStatePublisher(TForm1& form, int boardLateMs)
         : form_(form)
         , display_(XOpenDisplay(nullptr))
+        , boardLateMs_(boardLateMs)
     {
-        if (display_)
-            property_ = XInternAtom(display_, "_BRINDEL_BOARD_ENABLED", False);
+        if (display_) {
+            boardProperty_ = XInternAtom(display_, "_BRINDEL_BOARD_ENABLED", False);
+            speedProperty_ = XInternAtom(display_, "_BRINDEL_SPEED", False);
+        }
         form.installEventFilter(this);
         form.Grid->installEventFilter(this);
+        connect(form.Velocidad, &QSlider::valueChanged, this, [this] { publishSpeed(); });
     }
     ~BoardStatePublisher() override
     {
@@ -52,26 +63,40 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((watched == form_.Grid && event->type() == QEvent::EnabledChange)
-            || (watched == &form_ && event->type() == QEvent::Show))
-            publish();
+        if (watched == &form_ && event->type() == QEvent::Show) {
+            publishBoard();
+            publishSpeed();
+        } else if (watched == form_.Grid && event->type() == QEvent::EnabledChange) {
+            if (form_.Grid->isEnabled() && boardLateMs_ > 0)
+                // A board held again meanwhile stays told as held.
+                QTimer::singleShot(boardLateMs_, this, [this] {
+                    if (form_.Grid->isEnabled())
+                        publishBoard();
+                });
+            else
+                publishBoard();
+        }
         return false;
     }
 
 private:
-    void publish()
+    void publishBoard() { publish(boardProperty_, form_.Grid->isEnabled() ? 1 : 0); }
+    void publishSpeed() { publish(speedProperty_, form_.Velocidad->value()); }
+
+    void publish(Atom property, long value)
     {
         if (!display_ || !form_.testAttribute(Qt::WA_WState_Created))
             return;
-        const long enabled = form_.Grid->isEnabled() ? 1 : 0;
-        XChangeProperty(display_, static_cast<Window>(form_.winId()), property_, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&enabled), 1);
+        XChangeProperty(display_, static_cast<Window>(form_.winId()), property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
         XSync(display_, False);
     }
 
     TForm1& form_;
     Display* display_;
-    Atom property_ = 0;
+    const int boardLateMs_;
+    Atom boardProperty_ = 0;
+    Atom speedProperty_ = 0;
 };
 
 // Says on standard error which way out of the game was taken, as it is taken:
@@ -123,11 +148,11 @@ private:
     QString lastPress_; // how the input that reached "Salir" last came
 };
 
-std::optional<std::uint32_t> seedArgument(int argc, char* argv[])
+std::optional<unsigned long> numberArgument(int argc, char* argv[], const char* name)
 {
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--seed") == 0)
-            return static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        if (std::strcmp(argv[i], name) == 0)
+            return std::strtoul(argv[i + 1], nullptr, 10);
     return std::nullopt;
 }
 
@@ -135,14 +160,15 @@ std::optional<std::uint32_t> seedArgument(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    const std::optional<std::uint32_t> seed = seedArgument(argc, argv);
+    const std::optional<unsigned long> seed = numberArgument(argc, argv, "--seed");
+    const int boardLateMs = static_cast<int>(numberArgument(argc, argv, "--board-late-ms").value_or(0));
     std::optional<BoardStatePublisher> publisher;
     std::optional<WayOutReport> wayOut;
     // The shipped program's start, buses and all; only the window is watched and seeded.
     return runProgram(argc, argv, [&](TForm1& form) {
         if (seed)
-            InicializarJuego(form, *seed);
-        publisher.emplace(form);
+            InicializarJuego(form, static_cast<std::uint32_t>(*seed));
+        publisher.emplace(form, boardLateMs);
         wayOut.emplace(form);
     });
 }

@@ -14,6 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=$(sort <<LIST
 bin/brindel
 share/applications/$id.desktop
+$(for r in 1 2 3 4; do for c in 1 2 3 4; do echo "share/brindel/sounds/casilla-$r-$c.wav"; done; done)
 share/doc/brindel/changelog.gz
 share/doc/brindel/copyright
 share/icons/hicolor/16x16/apps/$id.png
@@ -39,6 +40,8 @@ entry="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$entry"
 # The menu starts the program installed beside it, by its full path.
 grep -qx "Exec=$prefix/bin/brindel" "$entry" || { echo "Exec is not $prefix/bin/brindel:"; grep '^Exec' "$entry"; exit 1; }
+# Its one action starts it with the cells' sounds on.
+grep -qx "Exec=$prefix/bin/brindel --sonido" "$entry" || { echo "no action starts it with --sonido:"; grep '^Exec' "$entry"; exit 1; }
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 
 # Each manual page must read as one: man's own formatter reports nothing.

@@ -1,9 +1,14 @@
 #include "Announcement.h"
 #include "Application.h"
+#include "MachineTurn.h"
+#include "RememberedChoices.h"
+#include "SpokenWords.h"
 #include "ModalBoxProbe.h"
 #include "TForm1.h"
 
 #include <QAccessible>
+#include <QFile>
+#include <QStandardPaths>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtTest>
 #include <qpa/qplatformaccessibility.h>
@@ -18,8 +23,9 @@ QList<QObject*> announcementSources;
 #endif
 
 // What a screen reader would speak: each announcement's text or, where Qt has no
-// announcements, the text of each notification as it is shown.
+// announcements, the text of each notification as it is shown; and the object each came from.
 QStringList spoken;
+QList<QObject*> speakers;
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // A notification's words as a screen reader speaks them and puts them on braille: the text of
@@ -50,20 +56,52 @@ void listen(QAccessibleEvent* event)
             spoken << announcement->message();
         else
             spoken << QStringLiteral("(assertive) ") + announcement->message();
+        speakers << event->object();
     }
 #else
     if (event->type() != QAccessible::ObjectShow)
         return;
     QAccessibleInterface* iface = event->accessibleInterface();
-    if (iface && iface->role() == QAccessible::Notification)
+    if (iface && iface->role() == QAccessible::Notification) {
         spoken << shownWords(iface);
+        speakers << iface->object();
+    }
 #endif
 }
 
-QString cellWords(int col, int row)
+void forget()
+{
+    spoken.clear();
+    speakers.clear();
+}
+
+// A step's words at the speeds whose steps leave the time for them: the row, then the column.
+QString shortStepWords(int col, int row)
 {
     return QStringLiteral("%1 %2").arg(row + 1).arg(col + 1);
 }
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Each text said right after the one before it that came from the same notification. A screen
+// reader reads a notification's text when it gets to its showing and drops a second showing
+// still waiting: a step followed by the player's turn, or an answer by the machine's, would be
+// heard as the later text alone.
+QStringList textsSharingANotification()
+{
+    QStringList shared;
+    for (qsizetype i = 1; i < speakers.size(); ++i)
+        if (speakers[i] == speakers[i - 1])
+            shared << QStringLiteral("\"%1\" then \"%2\"").arg(spoken[i - 1], spoken[i]);
+    return shared;
+}
+
+#define verifyEachTextHadANotificationOfItsOwn()                                                                    \
+    do {                                                                                                            \
+        const QStringList shared = textsSharingANotification();                                                    \
+        QVERIFY2(shared.isEmpty(), qPrintable(QStringLiteral("one notification said, one right after the other: ") \
+                                              + shared.join(QStringLiteral(", "))));                                \
+    } while (false)
+#endif
 
 } // namespace
 
@@ -73,6 +111,8 @@ class AnnouncementsTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // The player's choices go to a folder of the test's own.
+        QStandardPaths::setTestModeEnabled(true);
         // As if a screen reader had turned the bridge on.
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
         QAccessible::installUpdateHandler(listen);
@@ -83,22 +123,37 @@ private slots:
         form = std::make_unique<TForm1>();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        spoken.clear();
+        forget();
     }
     void cleanup() { form.reset(); }
 
-    void aShowIsSaidAsItsTurnItsStepAndThePlayersTurn()
+    void aShowIsSaidAsItsTurnItsStepInItsSpeedsWordsAndThePlayersTurn_data()
     {
-        form->Velocidad->setValue(3);
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<QString>("stepWords"); // %1 the row, %2 the column, from 1
+        // A step lit two seconds has the time for whole words; shorter steps only for the numbers.
+        QTest::newRow("speed 1, steps of 2000 ms: row and column by name") << 1 << "Fila %1 columna %2";
+        QTest::newRow("speed 2, steps of 1200 ms: the numbers alone") << 2 << "%1 %2";
+        QTest::newRow("speed 3, steps of 700 ms: the numbers alone") << 3 << "%1 %2";
+    }
+    void aShowIsSaidAsItsTurnItsStepInItsSpeedsWordsAndThePlayersTurn()
+    {
+        QFETCH(int, speed);
+        QFETCH(QString, stepWords);
+        form->Velocidad->setValue(speed);
         form->BJugar->click();
-        QCOMPARE(spoken, QStringList({"Máquina", cellWords(form->SecCol[0], form->SecFila[0]), "Te toca"}));
+        QCOMPARE(spoken, QStringList({"Máquina", stepWords.arg(form->SecFila[0] + 1).arg(form->SecCol[0] + 1),
+                                      "Te toca"}));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        verifyEachTextHadANotificationOfItsOwn();
+#endif
     }
 
     void aFailureIsSaidAsTheScoreThenThePrompt()
     {
         form->Velocidad->setValue(3);
         form->BJugar->click();
-        spoken.clear();
+        forget();
         // Any cell but the step's is wrong.
         const int col = (form->SecCol[0] + 1) % 4, row = form->SecFila[0];
         SeenBox seen;
@@ -106,18 +161,24 @@ private slots:
         form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, col * 80 + 40, row * 80 + 40);
         QVERIFY(seen.shown);
         QCOMPARE(spoken, QStringList({"Ha conseguido 1 movimientos !", "PULSE  'JUGAR'"}));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        verifyEachTextHadANotificationOfItsOwn();
+#endif
     }
 
     void aCorrectAnswerIsSaidAsItsCount()
     {
         form->Velocidad->setValue(3);
         form->BJugar->click();
-        spoken.clear();
+        forget();
         const int col = form->SecCol[0], row = form->SecFila[0];
         // The answer completes the repetition: the next show, two steps, follows inside the call.
         form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, col * 80 + 40, row * 80 + 40);
-        QCOMPARE(spoken, QStringList({"1 de 1", "Máquina", cellWords(form->SecCol[0], form->SecFila[0]),
-                                      cellWords(form->SecCol[1], form->SecFila[1]), "Te toca"}));
+        QCOMPARE(spoken, QStringList({"1 de 1", "Máquina", shortStepWords(form->SecCol[0], form->SecFila[0]),
+                                      shortStepWords(form->SecCol[1], form->SecFila[1]), "Te toca"}));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        verifyEachTextHadANotificationOfItsOwn();
+#endif
     }
 
     void theFramedCellIsSaidWhenTheBoardTakesTheFocusAndAtEveryMove()
@@ -131,12 +192,65 @@ private slots:
         form->Grid->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(spoken, QStringList({"(focus)", "Fila 1, columna 1"}));
         QAccessible::installUpdateHandler(listen);
-        spoken.clear();
+        forget();
         // Left and Up at the corner move nothing and say nothing.
         for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left})
             QTest::keyClick(form->Grid, key);
         QTRY_COMPARE(spoken, QStringList({"Fila 1, columna 2", "Fila 2, columna 2",
                                       "Fila 3, columna 2", "Fila 3, columna 1"}));
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        verifyEachTextHadANotificationOfItsOwn();
+#endif
+    }
+
+    // With the cells' sounds on, the sounds carry the fastest show's steps, as no words keep
+    // pace with them; the slower shows are both heard and said.
+    void withTheCellSoundsOnOnlyTheFastestStepsGoUnsaid_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<bool>("stepSaid");
+        QTest::newRow("speed 1") << 1 << true;
+        QTest::newRow("speed 2") << 2 << true;
+        QTest::newRow("speed 3") << 3 << false;
+    }
+
+    void withTheCellSoundsOnOnlyTheFastestStepsGoUnsaid()
+    {
+        QFETCH(int, speed);
+        QFETCH(bool, stepSaid);
+        form->setCellSounds(true, false);
+        form->Velocidad->setValue(speed);
+        form->BJugar->click();
+        QStringList expected{"Máquina"};
+        if (stepSaid)
+            expected << spokenStep(form->SecCol[0], form->SecFila[0], pausaDePaso(speed));
+        expected << "Te toca";
+        QCOMPARE(spoken, expected);
+    }
+
+    // S from anywhere in the window, here from the board; the new state is said, and kept.
+    void theSKeyTurnsTheCellSoundsOnAndOffAndSaysSo()
+    {
+        const QString choices =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/brindel/brindel.conf";
+        QFile::remove(choices);
+        // A game played with the sounds as they were writes nothing.
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        QVERIFY(!QFile::exists(choices));
+        QVERIFY(!form->cellSoundsOn());
+        form->activateWindow();
+        form->Grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!spoken.isEmpty()); // the framed cell
+        spoken.clear();
+        QTest::keyClick(form->Grid, Qt::Key_S);
+        QTRY_COMPARE(spoken, QStringList{"Sonido de las casillas: activado"});
+        QVERIFY(form->cellSoundsOn());
+        QVERIFY(rememberedCellSounds());
+        QTest::keyClick(form->Grid, Qt::Key_S);
+        QTRY_COMPARE(spoken, QStringList({"Sonido de las casillas: activado", "Sonido de las casillas: desactivado"}));
+        QVERIFY(!form->cellSoundsOn());
+        QVERIFY(!rememberedCellSounds());
     }
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)

@@ -1,0 +1,250 @@
+// The board's sounds as a listener hears them: recorded at a sound server's output, after the
+// server has resampled them, and told apart by a decoder that knows only the scheme.
+#include "cell_sound_decoder.h"
+#include "game_session.h"
+#include "sound_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+using namespace brindel::e2e;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The sink runs at 44.1 kHz, the sounds are made at 48 kHz: what is heard has been resampled.
+constexpr int RecordingRate = 44100;
+
+// A game with its sounds on, a server of its own, and a recording of all it plays.
+struct ListenedGame {
+    ListenedGame()
+        : server({}, "rate=44100")
+        , recording(server, RecordingRate)
+        , config(makeConfigFolder())
+        , session(BRINDEL_OBSERVED_PATH, {"--sonido"}, false,
+                  {{"PULSE_SERVER", server.address()}, {"CANBERRA_DRIVER", "pulse"}, {"XDG_CONFIG_HOME", config}})
+    {
+    }
+    ~ListenedGame()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(config, ignored);
+    }
+
+    static std::string makeConfigFolder()
+    {
+        std::string folder = "/tmp/brindel-config-XXXXXX";
+        if (!mkdtemp(folder.data()))
+            throw std::runtime_error("cannot make a configuration folder");
+        return folder;
+    }
+
+    // Waits until the game has had the server keep all sixteen sounds.
+    bool soundsCached()
+    {
+        return XDisplay::waitUntil(
+            [&] {
+                const std::string samples = server.pactlOutput({"list", "samples", "short"});
+                int cells = 0;
+                for (std::size_t at = samples.find("brindel-casilla-"); at != std::string::npos;
+                     at = samples.find("brindel-casilla-", at + 1))
+                    ++cells;
+                return cells == 16;
+            },
+            20s, 100ms);
+    }
+
+    // The sounds heard so far, each with the moment (steady clock) it began.
+    std::vector<std::pair<Clock::time_point, HeardSound>> heard() const
+    {
+        Clock::time_point began;
+        const std::vector<short> samples = recording.samples(&began);
+        std::vector<std::pair<Clock::time_point, HeardSound>> out;
+        for (const HeardSound& sound : decodeCellSounds(samples, RecordingRate))
+            out.emplace_back(began + std::chrono::microseconds(static_cast<long long>(sound.start * 1e6)), sound);
+        return out;
+    }
+
+    std::vector<HeardSound> heardSince(Clock::time_point since) const
+    {
+        std::vector<HeardSound> out;
+        for (const auto& [at, sound] : heard())
+            if (at >= since)
+                out.push_back(sound);
+        return out;
+    }
+
+    SoundServer server;
+    Recording recording;
+    std::string config;
+    GameSession session;
+};
+
+std::string cells(const std::vector<Cell>& cells)
+{
+    std::string out;
+    for (const Cell& c : cells)
+        out += "(" + std::to_string(c.row + 1) + "," + std::to_string(c.col + 1) + ") ";
+    return out;
+}
+
+std::vector<Cell> cellsOf(const std::vector<HeardSound>& sounds)
+{
+    std::vector<Cell> out;
+    for (const HeardSound& s : sounds)
+        out.push_back(s.cell);
+    return out;
+}
+
+} // namespace
+
+// The keyboard's frame walks the whole board, and each cell's sound, as the server plays it,
+// is decoded as that cell: sixteen sounds, sixteen different cells.
+TEST(CellSounds, theFrameWalksTheSixteenSoundsAndEachIsToldApart)
+{
+    ListenedGame game;
+    ASSERT_TRUE(game.soundsCached()) << game.server.pactlOutput({"list", "samples", "short"});
+    XDisplay& x = game.session.x();
+    x.focus(game.session.window());
+    const Clock::time_point start = Clock::now();
+    // From "Jugar", backwards round the chain to the board: its frame starts top left.
+    x.keyDown("Shift_L");
+    x.key("Tab");
+    x.keyUp("Shift_L");
+    std::vector<Cell> walked{{0, 0}};
+    std::this_thread::sleep_for(400ms);
+    // Along each row in turn, back and forth.
+    for (int row = 0; row < 4; ++row) {
+        if (row > 0) {
+            x.key("Down");
+            walked.push_back({walked.back().col, row});
+            std::this_thread::sleep_for(400ms);
+        }
+        for (int step = 0; step < 3; ++step) {
+            x.key(row % 2 == 0 ? "Right" : "Left");
+            walked.push_back({walked.back().col + (row % 2 == 0 ? 1 : -1), row});
+            std::this_thread::sleep_for(400ms);
+        }
+    }
+    // The recording trails the server's output a little.
+    std::vector<HeardSound> sounds;
+    XDisplay::waitUntil([&] { return (sounds = game.heardSince(start)).size() >= walked.size(); }, 5s, 50ms);
+    EXPECT_EQ(cells(cellsOf(sounds)), cells(walked)) << describe(sounds) << game.session.game().output();
+}
+
+// A whole game at the fastest speed played from the sounds alone: each show is decoded from
+// the recording, answered, and every answer is heard as well, up to a show of six steps. The
+// player never looks; the board is watched only to check that each step sounds as it lights.
+TEST(CellSounds, aGameAtTheFastestSpeedIsPlayedByEar)
+{
+    ListenedGame game;
+    GameSession& session = game.session;
+    ASSERT_TRUE(game.soundsCached());
+    session.setFastestSpeed();
+    std::vector<Cell> previous;
+    Clock::time_point listenFrom = Clock::now();
+    session.x().click(session.jugar());
+    for (int steps = 1; steps <= 6; ++steps) {
+        std::vector<Clock::time_point> litAt;
+        const std::vector<Cell> seen = session.watchShow(60s, [&](Cell) { litAt.push_back(Clock::now()); });
+        ASSERT_EQ(seen.size(), std::size_t(steps)) << session.lastShowSeen();
+
+        // By ear: a show is over once no step has sounded for well over a step's 0.7 s.
+        std::vector<std::pair<Clock::time_point, HeardSound>> show;
+        ASSERT_TRUE(XDisplay::waitUntil(
+            [&] {
+                show.clear();
+                for (const auto& heard : game.heard())
+                    if (heard.first >= listenFrom)
+                        show.push_back(heard);
+                return !show.empty() && Clock::now() - show.back().first > 1500ms;
+            },
+            30s, 50ms))
+            << "no show of " << steps << " steps was heard";
+        std::vector<HeardSound> sounds;
+        for (const auto& [at, sound] : show)
+            sounds.push_back(sound);
+        const std::vector<Cell> shown = cellsOf(sounds);
+        ASSERT_EQ(shown.size(), std::size_t(steps)) << "the show of " << steps << " steps sounded as " << cells(shown)
+                                                   << "\n" << describe(sounds);
+        ASSERT_EQ(cells({shown.begin(), shown.end() - 1}), cells(previous))
+            << "the show of " << steps << " steps does not repeat the last one\n" << describe(sounds);
+        // Each step sounds as it lights: half a step's leeway covers the recording's own lag
+        // and the watch's look at the board.
+        for (int i = 0; i < steps; ++i) {
+            const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(show[i].first - litAt[i]);
+            EXPECT_LT(std::abs(late.count()), 350) << "step " << i + 1 << " of " << steps << " sounded "
+                                                   << late.count() << " ms after it lit";
+        }
+        previous = shown;
+
+        // The answers, each heard as it is taken. The show's last step sounded at least 1.5 s
+        // before the first click, and the next show begins two seconds after the last: what is
+        // heard from half a second before the first click to half a second after the last is
+        // the answers'.
+        const Clock::time_point answering = Clock::now();
+        for (const Cell& cell : shown) {
+            session.x().click(session.cellCentre(cell));
+            std::this_thread::sleep_for(350ms);
+        }
+        const Clock::time_point answered = Clock::now() + 150ms;
+        std::vector<HeardSound> answers;
+        // The recording trails the server's output a little.
+        XDisplay::waitUntil(
+            [&] {
+                answers.clear();
+                for (const auto& [at, sound] : game.heard())
+                    if (at >= answering - 500ms && at < answered)
+                        answers.push_back(sound);
+                return answers.size() >= shown.size();
+            },
+            1500ms, 50ms);
+        ASSERT_EQ(cells(cellsOf(answers)), cells(shown)) << "the answers sounded as\n" << describe(answers);
+        listenFrom = answered;
+    }
+}
+
+// A sound server that stops answering holds neither the show nor the window: the first sound's
+// call waits out the start limit, and none is made while it hangs.
+TEST(CellSounds, aServerThatStopsAnsweringHoldsNeitherTheShowNorTheWindow)
+{
+    ListenedGame game;
+    GameSession& session = game.session;
+    ASSERT_TRUE(game.soundsCached());
+    session.setFastestSpeed();
+    game.server.freeze();
+    XDisplay pinger(session.display());
+    std::chrono::microseconds slowest{0};
+    std::atomic<bool> watching{true};
+    std::thread pings([&] {
+        while (watching) {
+            if (const auto answered = pinger.ping(session.window(), 5s))
+                slowest = std::max(slowest, *answered);
+            else
+                slowest = std::chrono::microseconds::max();
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    session.x().click(session.jugar());
+    const std::vector<Cell> first = session.watchShow();
+    ASSERT_EQ(first.size(), 1u) << session.lastShowSeen();
+    session.x().click(session.cellCentre(first[0]));
+    const std::vector<Cell> second = session.watchShow();
+    watching = false;
+    pings.join();
+    EXPECT_EQ(second.size(), 2u) << session.lastShowSeen();
+    std::printf("the server frozen: the slowest ping took %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()));
+    // A loaded machine answers pings in tens of ms; a call into the frozen server would
+    // take its half-minute timeout.
+    EXPECT_LT(slowest, 1s);
+    session.x().click(session.salir());
+    EXPECT_EQ(session.game().waitExit(5s), std::optional<int>(0)) << session.game().output();
+}

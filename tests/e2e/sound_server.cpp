@@ -1,0 +1,91 @@
+#include "sound_server.h"
+
+#include "x_display.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <signal.h>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace brindel::e2e {
+
+SoundServer::SoundServer(const std::vector<std::string>& extraArgs, const std::string& sinkArgs)
+{
+    std::string folder = "/tmp/brindel-pulse-XXXXXX";
+    if (!mkdtemp(folder.data()))
+        throw std::runtime_error("cannot make a folder for the sound server");
+    m_folder = folder;
+    const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", m_folder}, {"HOME", m_folder}};
+    std::vector<std::string> args{"--system=false", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
+                                  "-n", "--load=module-null-sink" + (sinkArgs.empty() ? "" : " " + sinkArgs),
+                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socketPath()};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    m_server = std::make_unique<Process>("pulseaudio", args, env);
+    if (!XDisplay::waitUntil([this] { return pactl({"info"}) == 0; }, 20s, 100ms))
+        throw std::runtime_error("the sound server did not start:\n" + m_server->output());
+}
+
+SoundServer::~SoundServer()
+{
+    thaw();
+    m_server->terminate();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+void SoundServer::freeze()
+{
+    kill(m_server->pid(), SIGSTOP);
+}
+
+void SoundServer::thaw()
+{
+    kill(m_server->pid(), SIGCONT);
+}
+
+int SoundServer::pactl(const std::vector<std::string>& args) const
+{
+    Process tool("pactl", args, clientEnv());
+    return tool.waitExit(10s).value_or(-1);
+}
+
+std::string SoundServer::pactlOutput(const std::vector<std::string>& args) const
+{
+    Process tool("pactl", args, clientEnv());
+    tool.waitExit(10s);
+    return tool.output();
+}
+
+Recording::Recording(const SoundServer& server, int rate) : m_rate(rate)
+{
+    m_recorder = std::make_unique<Process>(
+        "parec", std::vector<std::string>{"-d", "null.monitor", "--format=s16le", "--rate=" + std::to_string(rate),
+                                          "--channels=2", "--latency-msec=10", "--raw"},
+        server.clientEnv());
+    // Recording once the first samples arrive.
+    if (!XDisplay::waitUntil([this] { return samples().size() > 0; }, 10s, 20ms))
+        throw std::runtime_error("the recorder heard nothing:\n" + m_recorder->output());
+}
+
+Recording::~Recording()
+{
+    m_recorder->terminate();
+}
+
+std::vector<short> Recording::samples(std::chrono::steady_clock::time_point* began) const
+{
+    std::ifstream in(m_recorder->outputPath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<short> out(bytes.size() / 4 * 2);
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(short));
+    if (began)
+        *began = now - std::chrono::microseconds(static_cast<long long>(out.size() / 2) * 1000000 / m_rate);
+    return out;
+}
+
+} // namespace brindel::e2e

@@ -1,0 +1,53 @@
+// The board's sounds: one for each cell, on and off with a key, kept for the next start.
+#include "TForm1.h"
+
+#include "Announcer.h"
+#include "CellSounds.h"
+#include "MachineTurn.h"
+#include "RememberedChoices.h"
+#include "SpokenWords.h"
+
+#include <QCoreApplication>
+#include <QShortcut>
+
+namespace {
+
+// Where the sounds are installed beside the program (and built beside it in a build tree).
+QString soundFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/" BRINDEL_SOUNDS_FROM_PROGRAM);
+}
+
+} // namespace
+
+void TForm1::wireCellSounds()
+{
+    cellSounds_ = std::make_unique<CellSounds>(soundFolder());
+    // From anywhere in the window, whichever control has the focus.
+    auto* toggle = new QShortcut(QKeySequence(Qt::Key_S), this);
+    toggle->setContext(Qt::WindowShortcut);
+    connect(toggle, &QShortcut::activated, this, [this] {
+        setCellSounds(!cellSoundsOn(), true);
+        announcer_->announce(spokenCellSounds(cellSoundsOn()));
+    });
+    // The frame's cell sounds as the frame reaches it, so that the board can be learnt by ear.
+    connect(Grid, &PictureGrid::focusCellChanged, this,
+            [this](QPoint cell) { cellSounds_->play(cell.x(), cell.y()); });
+}
+
+void TForm1::setCellSounds(bool on, bool remember)
+{
+    cellSounds_->setEnabled(on);
+    if (remember)
+        rememberCellSounds(on);
+}
+
+bool TForm1::cellSoundsOn() const
+{
+    return cellSounds_->enabled();
+}
+
+bool TForm1::saysSteps() const
+{
+    return !cellSoundsOn() || speed() < 3;
+}
