@@ -42,9 +42,12 @@ void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
     // well over a second later, and finds the bell ready.
     QTimer::singleShot(std::chrono::seconds(1), &app, &prepareBell);
     // The board's sounds, when asked for or chosen last time, load with the bell: after the
-    // first frame, and still well before a show's first step.
-    if (app.arguments().contains(QStringLiteral("--sonido")) || rememberedCellSounds())
-        QTimer::singleShot(std::chrono::seconds(1), &Form1, [&Form1] { Form1.setCellSounds(true, false); });
+    // first frame, and still well before a show's first step. The choice is read then too.
+    const bool soundsAsked = app.arguments().contains(QStringLiteral("--sonido"));
+    QTimer::singleShot(std::chrono::seconds(1), &Form1, [&Form1, soundsAsked] {
+        if (soundsAsked || rememberedCellSounds())
+            Form1.setCellSounds(true, false);
+    });
     app.exec();
 }
 
