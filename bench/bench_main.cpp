@@ -34,7 +34,8 @@ struct Plan {
 Plan smokePlan()
 {
     Plan plan;
-    plan.startRuns = 2;
+    // Enough starts for a steady median of the memory, which the smoke run judges.
+    plan.startRuns = 5;
     plan.idleRuns = 1;
     plan.idleWait = 1s;
     plan.slowRounds = 2;
@@ -101,13 +102,15 @@ std::optional<std::string> startupAndMemory(Table& table, const Plan& plan, cons
     table.section("Peak resident memory after start");
     for (std::size_t p = 0; p < programs.size(); ++p)
         table.add(programs[p].name, "MB", peak[p]);
+    // Judged on the median, as the times are: a start now and then touches a page or two
+    // more (±0.1 MB here), where a change that costs memory moves every start.
     const auto above = differences(peak[0], peak[1]);
-    const double mostAbove = summarise(above).max;
-    table.add("brindel − Qt floor", "MB", above, "≤ 2", mostAbove <= 2);
-    if (mostAbove <= 2)
+    const double typicallyAbove = summarise(above).median;
+    table.add("brindel − Qt floor", "MB", above, "≤ 2 median", typicallyAbove <= 2);
+    if (typicallyAbove <= 2)
         return std::nullopt;
     std::ostringstream why;
-    why << std::fixed << std::setprecision(2) << "brindel took " << mostAbove
+    why << std::fixed << std::setprecision(2) << "brindel took a median " << typicallyAbove
         << " MB more than the Qt floor once its first frame was up, over its target of 2 MB;"
            " look at what now comes before the first frame, such as the sound server's connection";
     return why.str();

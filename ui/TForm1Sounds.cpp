@@ -8,7 +8,7 @@
 #include "SpokenWords.h"
 
 #include <QCoreApplication>
-#include <QShortcut>
+#include <QKeyEvent>
 
 namespace {
 
@@ -23,13 +23,6 @@ QString soundFolder()
 void TForm1::wireCellSounds()
 {
     cellSounds_ = std::make_unique<CellSounds>(soundFolder());
-    // From anywhere in the window, whichever control has the focus.
-    auto* toggle = new QShortcut(QKeySequence(Qt::Key_S), this);
-    toggle->setContext(Qt::WindowShortcut);
-    connect(toggle, &QShortcut::activated, this, [this] {
-        setCellSounds(!cellSoundsOn(), true);
-        announcer_->announce(spokenCellSounds(cellSoundsOn()));
-    });
     // The frame's cell sounds as the frame reaches it, so that the board can be learnt by ear.
     connect(Grid, &PictureGrid::focusCellChanged, this,
             [this](QPoint cell) { cellSounds_->play(cell.x(), cell.y()); });
@@ -50,4 +43,19 @@ bool TForm1::cellSoundsOn() const
 bool TForm1::saysSteps() const
 {
     return !cellSoundsOn() || speed() < 3;
+}
+
+// S from anywhere in the window: every control leaves the letters it does not use to the
+// window. A held key turns them over once.
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (event->key() != Qt::Key_S || !plain) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) {
+        setCellSounds(!cellSoundsOn(), true);
+        announcer_->announce(spokenCellSounds(cellSoundsOn()));
+    }
 }

@@ -19,6 +19,11 @@ Orca falls silent after its third utterance, whatever the program. BRINDEL_ORCA_
 records that sink too, and the test then measures, for each step, when its words sound and how
 long before the next step lights they are over; words still sounding as the next step lights
 fail the test at speeds 1 and 2. BRINDEL_ORCA_FAST_SPEED=2 plays the later shows at speed 2.
+
+BRINDEL_ORCA_CELL_SOUNDS=1 plays with the cells' sounds on (brindel --sonido), into a private
+PulseAudio's null sink that the test records. At the fastest speed Orca then says "Máquina" and
+"Te toca" and no step between: the show is taken from the recording, decoded by the scheme
+alone (the row by its pitch, the column by the level between the ears), and answered so.
 """
 import os
 import re
@@ -45,6 +50,9 @@ DESKTOP = DESKTOPS[sys.argv[2] if len(sys.argv) > 2 else "x11"]
 # speech keeps pace with a step lit 1.2 s.
 FAST_SPEED = int(os.environ.get("BRINDEL_ORCA_FAST_SPEED", "3"))
 FAST_MS = {2: 1200, 3: 700}[FAST_SPEED]
+CELL_SOUNDS = bool(os.environ.get("BRINDEL_ORCA_CELL_SOUNDS"))
+cell_recording = None  # where the cells' sounds are recorded, 16-bit stereo at CELL_RATE
+CELL_RATE = 48000
 children = []
 said = []  # (monotonic time, utterance), in the order Orca said them
 shown = []  # (monotonic time, braille line), in the order Orca wrote them to the display
@@ -189,6 +197,8 @@ class Player:
 
     def listen_to_show(self, steps, step_pattern, step_ms):
         """The machine's turn by ear: its announcement, `steps` cells, then the player's turn."""
+        if CELL_SOUNDS and step_ms == 700:
+            return self.listen_to_sounded_show(steps, step_pattern, step_ms)
         _, turn_said = hear(r"^Máquina$", "the machine's turn")
         sequence, times = [], []
         self.shows.append((step_ms, turn_said, times))
@@ -199,6 +209,26 @@ class Player:
         hear(r"^Te toca$", "the player's turn", limit=10)
         # A step said that the show did not light would be a fault of its own.
         return sequence
+
+    def listen_to_sounded_show(self, steps, step_pattern, step_ms):
+        """The fastest show with the cells' sounds on: Orca says the turns alone, and the steps
+        are heard in the recording between them."""
+        global heard_from
+        _, turn_said = hear(r"^Máquina$", "the machine's turn")
+        begun = heard_from
+        _, turn_over = hear(r"^Te toca$", "the player's turn", limit=10)
+        with said_lock:
+            between = [text for _, text in said[begun:heard_from - 1]]
+        if any(re.search(step_pattern, text.rstrip(".")) for text in between):
+            fail("with the cells' sounds on, Orca said the fastest show's steps: %r" % between)
+        # The recorder writes as it hears: let it catch up with the last step.
+        time.sleep(0.5)
+        sounds = [(t, cell) for t, cell in cell_sounds_heard() if turn_said - 0.1 <= t <= turn_over]
+        if len(sounds) != steps:
+            fail("the show of %d steps sounded as %r" % (steps, sounds))
+        times = [t for t, _ in sounds]
+        self.shows.append((step_ms, turn_said, times))
+        return [cell for _, cell in sounds]
 
     def enter_board(self, keys):
         self.key(*keys)
@@ -275,6 +305,20 @@ def start_everything(tmp):
     else:
         orca_env = desktop.orca_env(dict(os.environ, SPEECHD_CMD="/bin/false",
                                          SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher")))
+    if CELL_SOUNDS:
+        # The game's sounds go to a sound server of the test's own, which one recorder hears.
+        if not os.environ.get("BRINDEL_ORCA_SPEECH"):
+            children.append(subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                              "--load=module-null-sink sink_name=null",
+                                              "--load=module-native-protocol-unix", "--use-pid-file=no"],
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_until("the sound server",
+                       lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
+        global cell_recording
+        cell_recording = os.path.join(tmp, "cells.raw")
+        children.append(subprocess.Popen(["parec", "-d", "null.monitor", "--format=s16le", "--rate=%d" % CELL_RATE,
+                                          "--channels=2", "--latency-msec=10", "--raw"],
+                                         stdout=open(cell_recording, "wb")))
     # Orca refuses to start while any process of the same user is named "orca", whatever its
     # session (it asks pgrep): another test run, or a sanitizer build's run beside this one.
     # This Orca has a session of its own, so its pgrep sees none.
@@ -297,10 +341,15 @@ def start_everything(tmp):
     listener = Atspi.EventListener.new(on_name_change)
     listener.register("object:property-change:accessible-name")
 
-    env = desktop.game_env(dict(os.environ, CANBERRA_DRIVER="pulse",
-                                PULSE_SERVER="unix:/nonexistent/brindel-test-has-no-sound-server"))
+    env = desktop.game_env(dict(os.environ, CANBERRA_DRIVER="pulse"))
+    if not CELL_SOUNDS:
+        env["PULSE_SERVER"] = "unix:/nonexistent/brindel-test-has-no-sound-server"
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # Orca turns the bridge on
-    game = subprocess.Popen([PROGRAM], env=env)
+    game = subprocess.Popen([PROGRAM] + (["--sonido"] if CELL_SOUNDS else []), env=env)
+    if CELL_SOUNDS:
+        # The sixteen sounds kept by the server before the first show.
+        wait_until("the cells' sounds cached", lambda: subprocess.run(
+            ["pactl", "list", "samples", "short"], capture_output=True, text=True).stdout.count("brindel-casilla-") == 16)
     children.append(game)
     return desktop, game, listener
 
@@ -480,6 +529,55 @@ def check_braille(window_at, player):
                 held.append((lines[on[0] + 1][0] - lines[on[0]][0]) * 1000)
         print("braille, steps lit %d ms: each step on the display %s ms" % (
             step_ms, ", ".join("%.0f" % h for h in held)))
+
+
+def cell_sounds_heard():
+    """The cells' sounds in the recording, in order: (when each began, (row, col)), 1-based.
+    A sound is what rises above a quiet floor for over 60 ms; its row is the strongest of
+    the four pitches (C6, G5, E5, C5 from the top), its column the level between the ears."""
+    import array
+    import math
+    samples = array.array("h")
+    with open(cell_recording, "rb") as f:
+        data = f.read()
+    read_at = time.monotonic()
+    samples.frombytes(data[:len(data) // 4 * 4])
+    frames = len(samples) // 2
+    began = read_at - frames / CELL_RATE
+    block = CELL_RATE // 200  # 5 ms
+    loud = [max((abs(v) for v in samples[2 * i * block:2 * (i + 1) * block]), default=0) > 400
+            for i in range(frames // block)]
+    heard, b = [], 0
+    while b < len(loud):
+        if not loud[b]:
+            b += 1
+            continue
+        end, quiet, k = b, 0, b
+        while k < len(loud) and quiet < 6:
+            if loud[k]:
+                end, quiet = k + 1, 0
+            else:
+                quiet += 1
+            k += 1
+        if (end - b) * 5 >= 60:
+            first = b * block
+            last = min(end * block, first + CELL_RATE // 10)
+            left = [samples[2 * i] for i in range(first, last)]
+            right = [samples[2 * i + 1] for i in range(first, last)]
+            mono = [l + r for l, r in zip(left, right)]
+
+            def power(frequency):
+                c = 2 * math.cos(2 * math.pi * frequency / CELL_RATE)
+                s1 = s2 = 0.0
+                for v in mono:
+                    s1, s2 = v + c * s1 - s2, s1
+                return s1 * s1 + s2 * s2 - c * s1 * s2
+            row = max(range(4), key=lambda r: power([1046.50, 783.99, 659.26, 523.25][r]))
+            balance = 10 * math.log10((sum(v * v for v in left) + 1) / (sum(v * v for v in right) + 1))
+            col = 0 if balance > 13 else 1 if balance > 0 else 2 if balance > -13 else 3
+            heard.append((began + first / CELL_RATE, (row + 1, col + 1)))
+        b = end
+    return heard
 
 
 RATE = 22050  # the recording's samples a second, 16-bit mono
