@@ -1,10 +1,10 @@
 #include "CellSounds.h"
 
+#include "SoundStarter.h"
+
 #include <QApplication>
 
 #ifdef BRINDEL_WITH_CANBERRA
-#include "SoundStarter.h"
-
 #include <canberra.h>
 
 #include <string>
