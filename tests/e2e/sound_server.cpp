@@ -82,7 +82,8 @@ std::vector<short> Recording::samples(std::chrono::steady_clock::time_point* beg
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto now = std::chrono::steady_clock::now();
     std::vector<short> out(bytes.size() / 4 * 2);
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(short));
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.data(), out.size() * sizeof(short));
     if (began)
         *began = now - std::chrono::microseconds(static_cast<long long>(out.size() / 2) * 1000000 / m_rate);
     return out;
