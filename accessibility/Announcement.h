@@ -16,9 +16,6 @@ public:
     // Hidden and shown again with the new text: the showing is what a screen reader speaks.
     void say(const QString& text);
 
-    // What was last said.
-    QString text() const;
-
 private:
     // The text sits in a label inside the notification, not in the notification's own name:
     // a screen reader speaks a notification's name or its labels, but puts only its labels on

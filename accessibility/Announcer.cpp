@@ -24,11 +24,6 @@ void Announcement::say(const QString& text)
     show();
 }
 
-QString Announcement::text() const
-{
-    return words_->text();
-}
-
 Announcer::Announcer(QWidget* host)
     : QObject(host)
 {
