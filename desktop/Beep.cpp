@@ -4,9 +4,8 @@
 #include <QTimer>
 
 #ifdef BRINDEL_WITH_CANBERRA
+#include "CanberraContext.h"
 #include "SoundStarter.h"
-
-#include <canberra.h>
 
 #include <string>
 
@@ -16,40 +15,28 @@ namespace {
 // to half a minute when the server has stopped answering, so they run on the starter's thread.
 class ThemeSounds : public SoundStarter::Player {
 public:
-    explicit ThemeSounds(std::string applicationName) : applicationName_(std::move(applicationName)) {}
-    ~ThemeSounds() override
-    {
-        if (context_)
-            ca_context_destroy(context_);
-    }
+    explicit ThemeSounds(std::string applicationName) : context_(std::move(applicationName)) {}
 
     // Connects, and has the server keep the bell: a cached sound starts in one round trip to
     // the server, where an uncached one is first read and decoded here.
     bool prepare() override
     {
-        if (!context() || ca_context_open(context_) != CA_SUCCESS)
+        if (context_.open() != CA_SUCCESS)
             return false;
-        ca_context_cache(context_, CA_PROP_EVENT_ID, "bell", CA_PROP_MEDIA_ROLE, "event", nullptr);
+        ca_context_cache(context_.get(), CA_PROP_EVENT_ID, "bell", CA_PROP_MEDIA_ROLE, "event", nullptr);
         return true;
     }
 
     bool play(const std::string& eventId) override
     {
-        return context()
-            && ca_context_play(context_, 0, CA_PROP_EVENT_ID, eventId.c_str(), CA_PROP_MEDIA_ROLE, "event", nullptr)
+        return context_.open() == CA_SUCCESS
+            && ca_context_play(context_.get(), 0, CA_PROP_EVENT_ID, eventId.c_str(), CA_PROP_MEDIA_ROLE, "event",
+                               nullptr)
             == CA_SUCCESS;
     }
 
 private:
-    ca_context* context()
-    {
-        if (!context_ && ca_context_create(&context_) == CA_SUCCESS)
-            ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, applicationName_.c_str(), nullptr);
-        return context_;
-    }
-
-    const std::string applicationName_;
-    ca_context* context_ = nullptr;
+    CanberraContext context_;
 };
 
 // One connection to the sound server for the program's life, made in the background.

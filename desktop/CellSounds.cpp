@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #ifdef BRINDEL_WITH_CANBERRA
-#include <canberra.h>
+#include "CanberraContext.h"
 
 #include <string>
 
@@ -21,21 +21,13 @@ std::string eventId(int row, int col)
 class CachedSamples : public SoundStarter::Player {
 public:
     CachedSamples(std::string applicationName, std::string folder)
-        : applicationName_(std::move(applicationName)), folder_(std::move(folder))
+        : context_(std::move(applicationName)), folder_(std::move(folder))
     {
-    }
-    ~CachedSamples() override
-    {
-        if (context_)
-            ca_context_destroy(context_);
     }
 
     bool prepare() override
     {
-        if (ca_context_create(&context_) != CA_SUCCESS)
-            return false;
-        ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, applicationName_.c_str(), nullptr);
-        if (ca_context_open(context_) != CA_SUCCESS)
+        if (context_.open() != CA_SUCCESS)
             return false;
         // A sample the server would not keep is still played, from its file.
         for (int row = 1; row <= 4; ++row)
@@ -48,8 +40,8 @@ public:
     {
         // The cache is taken only when the call says it may keep the sample; without the file
         // a sample the server dropped could not come back.
-        return context_
-            && ca_context_play(context_, 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_FILENAME, path(id).c_str(),
+        return context_.open() == CA_SUCCESS
+            && ca_context_play(context_.get(), 0, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_FILENAME, path(id).c_str(),
                                CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", CA_PROP_MEDIA_ROLE, "game", nullptr)
             == CA_SUCCESS;
     }
@@ -58,7 +50,7 @@ private:
     bool cache(int row, int col)
     {
         const std::string id = eventId(row, col);
-        return ca_context_cache(context_, CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_FILENAME, path(id).c_str(),
+        return ca_context_cache(context_.get(), CA_PROP_EVENT_ID, id.c_str(), CA_PROP_MEDIA_FILENAME, path(id).c_str(),
                                 CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", CA_PROP_MEDIA_ROLE, "game", nullptr)
             == CA_SUCCESS;
     }
@@ -69,9 +61,8 @@ private:
         return folder_ + "/" + id.substr(std::string("brindel-").size()) + ".wav";
     }
 
-    const std::string applicationName_;
+    CanberraContext context_;
     const std::string folder_;
-    ca_context* context_ = nullptr;
 };
 
 } // namespace
