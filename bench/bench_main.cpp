@@ -27,6 +27,7 @@ struct Plan {
     int idleRuns = 3;
     std::chrono::seconds idleWait = 30s;
     int slowRounds = 5, mediumRounds = 5, fastRounds = 14, peakAfterRound = 10;
+    int soundRounds = 8;
     int microbenchRepetitions = 10;
     bool quick = false;
 };
@@ -42,6 +43,7 @@ Plan smokePlan()
     plan.mediumRounds = 0;
     plan.fastRounds = 2;
     plan.peakAfterRound = 2;
+    plan.soundRounds = 2;
     plan.microbenchRepetitions = 2;
     plan.quick = true;
     return plan;
@@ -187,6 +189,24 @@ void games(Table& table, const Plan& plan)
     table.add("brindel", "MB", {double(fast.peakKb) / 1024});
 }
 
+// The board's sounds at the fastest speed, heard where a listener would hear them: at the
+// sound server's output, after its mixing and resampling. Returns the last show as heard.
+std::string cellSounds(Table& table, const Plan& plan)
+{
+    const GameFigures game = playGame({3, plan.soundRounds, false, 0, true});
+    table.section("The board's sounds: a cell lit on screen to its sound at the server's output");
+    const auto judged = [](const Onsets& onsets) {
+        const Summary s = summarise(onsets.ms);
+        return onsets.unheard == 0 && s.count > 0 && s.median <= 30 && s.max <= 60;
+    };
+    table.add("a step of the show", "ms", game.showOnsets.ms, "≤ 30 median, ≤ 60 max", judged(game.showOnsets));
+    table.add("the player's answer", "ms", game.answerOnsets.ms, "≤ 30 median, ≤ 60 max", judged(game.answerOnsets));
+    table.add("lightings with no sound of their cell", "count",
+              {double(game.showOnsets.unheard + game.answerOnsets.unheard)}, "0",
+              game.showOnsets.unheard + game.answerOnsets.unheard == 0);
+    return game.lastShowHeard;
+}
+
 void drawing(Table& table, const Plan& plan)
 {
     const auto figures = measureMicrobench(DRAWING_BENCH_PATH, plan.microbenchRepetitions, plan.quick);
@@ -216,10 +236,12 @@ int main(int argc, char* argv[])
             idle(table, plan, xvfb.display());
         }
         games(table, plan);
+        const std::string lastShow = cellSounds(table, plan);
         drawing(table, plan);
         std::cout << machineDescription() << "\nLoad average (1, 5, 15 min): " << before << " at the start, "
                   << loadAverage() << " at the end\n\n";
         table.print(std::cout);
+        std::cout << "\nThe last show at the fastest speed, as heard, each step with its onset: " << lastShow << '\n';
         // Times depend on the machine's load, and a smoke run takes too few of them to judge;
         // memory does not, so its target holds in every run.
         if (memoryMissed) {

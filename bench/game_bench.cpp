@@ -4,7 +4,10 @@
 #include "process_stats.h"
 #include "screen_watch.h"
 
+#include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -53,7 +56,14 @@ Clock::time_point waitFor(ScreenWatch& watch, const QRect& region, const std::fu
 GameFigures playGame(const GamePlan& plan)
 {
     GameFigures figures;
-    e2e::GameSession session(BRINDEL_PATH); // the shipped program, not the tests' build
+    std::optional<ListenedBoard> listened;
+    if (plan.cellSounds)
+        listened.emplace();
+    // The shipped program, not the tests' build.
+    e2e::GameSession session(BRINDEL_PATH, plan.cellSounds ? std::vector<std::string>{"--sonido"} : std::vector<std::string>{},
+                             false, listened ? listened->gameEnv() : std::map<std::string, std::string>{});
+    if (listened)
+        listened->waitUntilCached();
     ScreenWatch watch(session.display());
     watch.watch(session.window());
     e2e::XDisplay& x = session.x();
@@ -72,6 +82,8 @@ GameFigures playGame(const GamePlan& plan)
 
     Clock::time_point lastLit{};
     Clock::time_point cleared{};
+    std::vector<Lighting> shows, answers;
+    std::size_t lastShowFrom = 0;
     std::vector<Cell> sequence;
     for (int round = 1; round <= plan.rounds; ++round) {
         const Clock::time_point machine = waitFor(
@@ -87,6 +99,9 @@ GameFigures playGame(const GamePlan& plan)
             const Clock::time_point shown = waitFor(
                 watch, board, [&] { lit = session.litCell(); return lit.col >= 0; }, "a step lit");
             sequence.push_back(lit);
+            if (step == 0)
+                lastShowFrom = shows.size();
+            shows.push_back({shown, lit});
             if (step == 0)
                 figures.leadErrorMs.push_back(msBetween(machine, shown) - 1000);
             else
@@ -120,7 +135,9 @@ GameFigures playGame(const GamePlan& plan)
             lastLit = waitFor(
                 watch, board, [&] { return session.litCell() == cell; }, "the clicked cell lit", released);
             figures.clickToScreenMs.push_back(msBetween(released, lastLit));
-            std::this_thread::sleep_for(30ms);
+            answers.push_back({lastLit, cell});
+            // Heard answers are paced as a quick player's, so that each sound stands alone.
+            std::this_thread::sleep_for(plan.cellSounds ? 250ms : 30ms);
         }
         if (round == plan.peakAfterRound)
             figures.peakKb = peakResidentKb(session.game().pid());
@@ -129,6 +146,18 @@ GameFigures playGame(const GamePlan& plan)
                 watch, board, [&] { return session.litCell().col < 0; }, "the last click's cell cleared", lastLit);
     }
     session.game().terminate();
+    if (listened) {
+        figures.showOnsets = listened->onsets(shows);
+        figures.answerOnsets = listened->onsets(answers);
+        const Onsets last = listened->onsets({shows.begin() + lastShowFrom, shows.end()});
+        for (std::size_t i = lastShowFrom; i < shows.size(); ++i) {
+            const std::size_t step = i - lastShowFrom;
+            figures.lastShowHeard += "(" + std::to_string(shows[i].cell.row + 1) + "," + std::to_string(shows[i].cell.col + 1) + ")";
+            if (last.unheard == 0 && step < last.ms.size())
+                figures.lastShowHeard += " " + std::to_string(static_cast<int>(std::lround(last.ms[step]))) + " ms";
+            figures.lastShowHeard += i + 1 < shows.size() ? ", " : "";
+        }
+    }
     return figures;
 }
 

@@ -2,6 +2,9 @@
 // the player's clicks, and what the program costs while it holds a step lit.
 #pragma once
 
+#include "listened_board.h"
+
+#include <string>
 #include <vector>
 
 namespace brindel::bench {
@@ -16,6 +19,8 @@ struct GameFigures {
     std::vector<double> pauseTicks;
     std::vector<double> pauseContextSwitches;
     long peakKb = -1;                       // peak resident size after `peakAfterRound` rounds
+    Onsets showOnsets, answerOnsets;        // with the board's sounds on: lighting to sound
+    std::string lastShowHeard;              // the last show's steps, each with its onset
 };
 
 struct GamePlan {
@@ -23,6 +28,7 @@ struct GamePlan {
     int rounds = 3;           // the player repeats shows of 1 to `rounds` steps
     bool measurePauses = false;
     int peakAfterRound = 0;   // 0: no memory figure
+    bool cellSounds = false;  // the board's sounds on, heard at a private server's output
 };
 
 // Throws std::runtime_error when the game does not go as a player expects.

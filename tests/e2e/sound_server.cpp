@@ -60,20 +60,42 @@ std::string SoundServer::pactlOutput(const std::vector<std::string>& args) const
     return tool.output();
 }
 
-Recording::Recording(const SoundServer& server, int rate) : m_rate(rate)
+Recording::Recording(const SoundServer& server, int rate, int latencyMs) : m_rate(rate)
 {
     m_recorder = std::make_unique<Process>(
         "parec", std::vector<std::string>{"-d", "null.monitor", "--format=s16le", "--rate=" + std::to_string(rate),
-                                          "--channels=2", "--latency-msec=10", "--raw"},
+                                          "--channels=2", "--latency-msec=" + std::to_string(latencyMs), "--raw"},
         server.clientEnv());
+    m_clock = std::thread(&Recording::keepTime, this);
     // Recording once the first samples arrive.
-    if (!XDisplay::waitUntil([this] { return samples().size() > 0; }, 10s, 20ms))
+    if (!XDisplay::waitUntil([this] { return samples().size() > 0; }, 10s, 20ms)) {
+        m_keeping = false;
+        m_clock.join();
         throw std::runtime_error("the recorder heard nothing:\n" + m_recorder->output());
+    }
 }
 
 Recording::~Recording()
 {
+    m_keeping = false;
+    m_clock.join();
     m_recorder->terminate();
+}
+
+void Recording::keepTime()
+{
+    while (m_keeping) {
+        std::error_code failed;
+        const auto bytes = std::filesystem::file_size(m_recorder->outputPath(), failed);
+        const auto now = std::chrono::steady_clock::now();
+        if (!failed && bytes >= 4) {
+            const auto began = now - std::chrono::microseconds(static_cast<long long>(bytes / 4) * 1000000 / m_rate);
+            const std::lock_guard lock(m_mutex);
+            if (!m_began || began < *m_began)
+                m_began = began;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
 }
 
 std::vector<short> Recording::samples(std::chrono::steady_clock::time_point* began) const
@@ -84,8 +106,10 @@ std::vector<short> Recording::samples(std::chrono::steady_clock::time_point* beg
     std::vector<short> out(bytes.size() / 4 * 2);
     if (!out.empty())
         std::memcpy(out.data(), bytes.data(), out.size() * sizeof(short));
-    if (began)
-        *began = now - std::chrono::microseconds(static_cast<long long>(out.size() / 2) * 1000000 / m_rate);
+    if (began) {
+        const std::lock_guard lock(m_mutex);
+        *began = m_began.value_or(now - std::chrono::microseconds(static_cast<long long>(out.size() / 2) * 1000000 / m_rate));
+    }
     return out;
 }
 

@@ -3,7 +3,12 @@
 
 #include "process.h"
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,16 +43,26 @@ private:
 // What the server's sink plays, as heard at its monitor: 16-bit stereo, interleaved, at `rate`.
 class Recording {
 public:
-    Recording(const SoundServer& server, int rate);
+    // `latencyMs` is asked of the server for the recording, and so for its sink: the sink
+    // renders that far ahead of its clock, and the recorder hears in fragments of about it.
+    Recording(const SoundServer& server, int rate, int latencyMs = 10);
     ~Recording();
-    // Everything recorded so far, and when (steady clock) its first sample was heard: the
-    // recorder writes as it hears, so the recording ends about now.
+    // Everything recorded so far, and when (steady clock) its first sample was heard.
     std::vector<short> samples(std::chrono::steady_clock::time_point* began = nullptr) const;
     int rate() const { return m_rate; }
 
 private:
+    void keepTime();
+
     int m_rate;
     std::unique_ptr<Process> m_recorder;
+    // The recorder writes in fragments, so the file's end trails the server by up to one:
+    // the clock is the earliest start that the file's length has implied so far, looked at
+    // every 2 ms, which is the one taken just as a fragment landed.
+    mutable std::mutex m_mutex;
+    std::optional<std::chrono::steady_clock::time_point> m_began;
+    std::atomic<bool> m_keeping{true};
+    std::thread m_clock;
 };
 
 } // namespace brindel::e2e

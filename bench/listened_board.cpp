@@ -1,0 +1,101 @@
+#include "listened_board.h"
+
+#include "cell_sound_decoder.h"
+#include "x_display.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace brindel::bench {
+
+namespace {
+
+// The desktop's usual rate; the sounds are made at 48 kHz, so the server resamples them.
+constexpr int Rate = 44100;
+
+std::string makeConfigFolder()
+{
+    std::string folder = "/tmp/brindel-bench-config-XXXXXX";
+    if (!mkdtemp(folder.data()))
+        throw std::runtime_error("cannot make a configuration folder");
+    return folder;
+}
+
+// The decoder places a sound by 5 ms blocks; its onset is the first sample of that block
+// above the same floor (about -38 dBFS), in seconds.
+double firstAudible(const std::vector<short>& samples, double blockStart)
+{
+    const std::size_t from = static_cast<std::size_t>(std::lround(blockStart * Rate));
+    for (std::size_t i = from; 2 * i + 1 < samples.size() && i < from + Rate / 200; ++i)
+        if (std::abs(int(samples[2 * i])) > 400 || std::abs(int(samples[2 * i + 1])) > 400)
+            return double(i) / Rate;
+    return blockStart;
+}
+
+} // namespace
+
+// The sink then runs 2 ms ahead of its clock, and the recording's clock is as close to it.
+ListenedBoard::ListenedBoard()
+    : server_({}, "rate=44100"), recording_(server_, Rate, 2), config_(makeConfigFolder())
+{
+}
+
+ListenedBoard::~ListenedBoard()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(config_, ignored);
+}
+
+std::map<std::string, std::string> ListenedBoard::gameEnv() const
+{
+    return {{"PULSE_SERVER", server_.address()}, {"CANBERRA_DRIVER", "pulse"}, {"XDG_CONFIG_HOME", config_}};
+}
+
+void ListenedBoard::waitUntilCached() const
+{
+    const bool cached = e2e::XDisplay::waitUntil(
+        [&] {
+            const std::string samples = server_.pactlOutput({"list", "samples", "short"});
+            int cells = 0;
+            for (auto at = samples.find("brindel-casilla-"); at != std::string::npos;
+                 at = samples.find("brindel-casilla-", at + 1))
+                ++cells;
+            return cells == 16;
+        },
+        20s, 100ms);
+    if (!cached)
+        throw std::runtime_error("the game did not have the sound server keep its sixteen sounds");
+}
+
+Onsets ListenedBoard::onsets(const std::vector<Lighting>& lightings) const
+{
+    // The recording trails the server's output by a fragment.
+    std::this_thread::sleep_for(300ms);
+    Clock::time_point began;
+    const std::vector<short> samples = recording_.samples(&began);
+    const std::vector<e2e::HeardSound> heard = e2e::decodeCellSounds(samples, Rate);
+    std::vector<bool> used(heard.size(), false);
+    Onsets result;
+    for (const Lighting& lighting : lightings) {
+        bool found = false;
+        for (std::size_t i = 0; i < heard.size() && !found; ++i) {
+            const auto start = began + std::chrono::microseconds(static_cast<long long>(firstAudible(samples, heard[i].start) * 1e6));
+            const double ms = std::chrono::duration<double, std::milli>(start - lighting.at).count();
+            if (!used[i] && heard[i].cell == lighting.cell && ms >= -50 && ms <= 300) {
+                used[i] = true;
+                result.ms.push_back(ms);
+                found = true;
+            }
+        }
+        if (!found)
+            ++result.unheard;
+    }
+    return result;
+}
+
+} // namespace brindel::bench
