@@ -189,7 +189,9 @@ class Player:
     def __init__(self, keys):
         self.keys = keys
         self.frame = None  # (row, col) of the board's frame, as last said
-        self.shows = []  # (ms a step is lit, when the turn was said, [when each step was said])
+        # (ms a step is lit, when the turn was said, [when each step was said or sounded],
+        # "speech" or "sound")
+        self.shows = []
         self.cells_said = 0  # the framed cell, said each time the board took the focus or it moved
 
     def key(self, *names):
@@ -201,7 +203,7 @@ class Player:
             return self.listen_to_sounded_show(steps, step_pattern, step_ms)
         _, turn_said = hear(r"^Máquina$", "the machine's turn")
         sequence, times = [], []
-        self.shows.append((step_ms, turn_said, times))
+        self.shows.append((step_ms, turn_said, times, "speech"))
         for i in range(steps):
             match, t = hear(step_pattern, "step %d of %d" % (i + 1, steps), limit=10)
             sequence.append((int(match.group(1)), int(match.group(2))))
@@ -227,7 +229,7 @@ class Player:
         if len(sounds) != steps:
             fail("the show of %d steps sounded as %r" % (steps, sounds))
         times = [t for t, _ in sounds]
-        self.shows.append((step_ms, turn_said, times))
+        self.shows.append((step_ms, turn_said, times, "sound"))
         return [cell for _, cell in sounds]
 
     def enter_board(self, keys):
@@ -480,18 +482,21 @@ def report_delays(player):
     """Each step's utterance against the lighting of its cell: the steps of a show are the
     first cells lit after its turn was said. Each must be said before the next step lights."""
     lights = [t for t, _ in lit_at]
-    for step_ms, turn_said, times in player.shows:
+    for step_ms, turn_said, times, how in player.shows:
         steps_lit = [light for light in lights if light > turn_said][:len(times)]
         if len(steps_lit) != len(times):
             fail("a show of %d steps lit %d cells" % (len(times), len(steps_lit)))
         delays = [(said_at - lit) * 1000 for said_at, lit in zip(times, steps_lit)]
-        print("steps lit %d ms: lighting to speech %s ms" % (step_ms, ", ".join("%.0f" % d for d in delays)))
+        print("steps lit %d ms: lighting to %s %s ms" % (step_ms, how, ", ".join("%.0f" % d for d in delays)))
         # Orca and this test each learn of a step over the bus, Orca from its announcement,
         # the test from the cell's name, which it reads only when it next looks: on a busy
         # machine either may be first by some tens of ms. A step said before its lighting by
-        # more than that would be a step said early, a whole step ahead of the board.
-        if min(delays) < -250 or max(delays) >= step_ms:
-            fail("at %d ms a step was said %.0f ms after it lit" % (step_ms, max(delays, key=abs)))
+        # more than that would be a step said early, a whole step ahead of the board. A sound
+        # is timed by the recording, on the test's own clock, against a lighting the test may
+        # have read late by more than that: only a sound a whole step late is a fault.
+        early = -250 if how == "speech" else -step_ms
+        if min(delays) < early or max(delays) >= step_ms:
+            fail("at %d ms a step's %s came %.0f ms after it lit" % (step_ms, how, max(delays, key=abs)))
 
 # What the game says of itself, as against Orca's words for its controls and keys: the turns,
 # the steps (long and short), the answers, the framed cell, the failure box's message and the
@@ -521,7 +526,9 @@ def check_braille(window_at, player):
     if missing:
         fail("said but never shown on braille: %r" % missing)
     # How long each step of each show was there to read before another line replaced it.
-    for step_ms, turn_said, times in player.shows:
+    for step_ms, turn_said, times, how in player.shows:
+        if how != "speech":
+            continue
         held = []
         for said_at in times:
             on = [i for i, (at, line) in enumerate(lines) if at >= said_at - 0.25 and ANNOUNCED.search(line)]
@@ -639,7 +646,9 @@ def report_speech(path, player):
 
     lights = [t for t, _ in lit_at]
     late = []
-    for step_ms, turn_said, times in player.shows:
+    for step_ms, turn_said, times, how in player.shows:
+        if how != "speech":
+            continue
         steps_lit = [light for light in lights if light > turn_said][:len(times)]
         ends = steps_lit[1:] + [steps_lit[-1] + step_ms / 1000.0]
         rows = []
