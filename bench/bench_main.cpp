@@ -194,7 +194,7 @@ void games(Table& table, const Plan& plan)
 std::string cellSounds(Table& table, const Plan& plan)
 {
     const GameFigures game = playGame({3, plan.soundRounds, false, 0, true});
-    table.section("The board's sounds: a cell lit on screen to its sound at the server's output");
+    table.section("The board's sounds: a cell lit on screen to its sound at " + game.soundServer + "'s output");
     const auto judged = [](const Onsets& onsets) {
         const Summary s = summarise(onsets.ms);
         return onsets.unheard == 0 && s.count > 0 && s.median <= 30 && s.max <= 60;

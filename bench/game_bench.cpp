@@ -147,6 +147,7 @@ GameFigures playGame(const GamePlan& plan)
     }
     session.game().terminate();
     if (listened) {
+        figures.soundServer = listened->serverName();
         figures.showOnsets = listened->onsets(shows);
         figures.answerOnsets = listened->onsets(answers);
         const Onsets last = listened->onsets({shows.begin() + lastShowFrom, shows.end()});

@@ -21,6 +21,7 @@ struct GameFigures {
     long peakKb = -1;                       // peak resident size after `peakAfterRound` rounds
     Onsets showOnsets, answerOnsets;        // with the board's sounds on: lighting to sound
     std::string lastShowHeard;              // the last show's steps, each with its onset
+    std::string soundServer;                // the server the sounds were heard at
 };
 
 struct GamePlan {

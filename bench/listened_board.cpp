@@ -39,10 +39,25 @@ double firstAudible(const std::vector<short>& samples, double blockStart)
 
 } // namespace
 
-// The sink then runs 2 ms ahead of its clock, and the recording's clock is as close to it.
-ListenedBoard::ListenedBoard()
-    : server_({}, "rate=44100"), recording_(server_, Rate, 2), config_(makeConfigFolder())
+// BRINDEL_BENCH_SOUND_SERVER=pipewire: PipeWire and its PulseAudio layer, as on Debian 13's
+// desktop; PulseAudio otherwise, as on Debian 12's.
+static e2e::SoundServer::Kind serverKind()
 {
+    const char* chosen = std::getenv("BRINDEL_BENCH_SOUND_SERVER");
+    return chosen && std::string(chosen) == "pipewire" ? e2e::SoundServer::Kind::PipeWire
+                                                       : e2e::SoundServer::Kind::PulseAudio;
+}
+
+// The recording asks for 2 ms, so the sink runs that little ahead of its clock (PulseAudio) or
+// in periods that short (PipeWire), and the recording's clock is as close to the sink's.
+ListenedBoard::ListenedBoard()
+    : server_({}, "rate=44100", serverKind()), recording_(server_, Rate, 2), config_(makeConfigFolder())
+{
+}
+
+std::string ListenedBoard::serverName() const
+{
+    return serverKind() == e2e::SoundServer::Kind::PipeWire ? "PipeWire" : "PulseAudio";
 }
 
 ListenedBoard::~ListenedBoard()

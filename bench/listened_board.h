@@ -32,6 +32,7 @@ public:
     ListenedBoard(const ListenedBoard&) = delete;
     ListenedBoard& operator=(const ListenedBoard&) = delete;
 
+    std::string serverName() const;
     // The game's environment: this server, and a configuration folder of its own.
     std::map<std::string, std::string> gameEnv() const;
     // Throws once the game has not had the server keep its sixteen sounds within 20 s.

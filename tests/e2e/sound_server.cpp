@@ -13,12 +13,17 @@ using namespace std::chrono_literals;
 
 namespace brindel::e2e {
 
-SoundServer::SoundServer(const std::vector<std::string>& extraArgs, const std::string& sinkArgs)
+SoundServer::SoundServer(const std::vector<std::string>& extraArgs, const std::string& sinkArgs, Kind kind)
 {
     std::string folder = "/tmp/brindel-pulse-XXXXXX";
     if (!mkdtemp(folder.data()))
         throw std::runtime_error("cannot make a folder for the sound server");
     m_folder = folder;
+    if (kind == Kind::PipeWire) {
+        startPipeWire(sinkArgs);
+        return;
+    }
+    m_socket = m_folder + "/native";
     const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", m_folder}, {"HOME", m_folder}};
     std::vector<std::string> args{"--system=false", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
                                   "-n", "--load=module-null-sink" + (sinkArgs.empty() ? "" : " " + sinkArgs),
@@ -29,10 +34,32 @@ SoundServer::SoundServer(const std::vector<std::string>& extraArgs, const std::s
         throw std::runtime_error("the sound server did not start:\n" + m_server->output());
 }
 
+void SoundServer::startPipeWire(const std::string& sinkArgs)
+{
+    m_socket = m_folder + "/pulse/native";
+    const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", m_folder}, {"HOME", m_folder},
+                                                 {"PIPEWIRE_RUNTIME_DIR", m_folder}};
+    m_helpers.push_back(std::make_unique<Process>("pipewire", std::vector<std::string>{}, env));
+    if (!XDisplay::waitUntil([this] { return std::filesystem::exists(m_folder + "/pipewire-0"); }, 20s, 50ms))
+        throw std::runtime_error("PipeWire did not start:\n" + m_helpers.back()->output());
+    // The session manager links each new stream to the default sink, as on a desktop.
+    m_helpers.push_back(std::make_unique<Process>("wireplumber", std::vector<std::string>{}, env));
+    m_server = std::make_unique<Process>("pipewire-pulse", std::vector<std::string>{}, env);
+    if (!XDisplay::waitUntil([this] { return pactl({"info"}) == 0; }, 20s, 100ms))
+        throw std::runtime_error("PipeWire's PulseAudio layer did not start:\n" + m_server->output());
+    std::vector<std::string> load{"load-module", "module-null-sink", "sink_name=null"};
+    if (!sinkArgs.empty())
+        load.push_back(sinkArgs);
+    if (pactl(load) != 0 || pactl({"set-default-sink", "null"}) != 0)
+        throw std::runtime_error("PipeWire made no null sink:\n" + m_server->output());
+}
+
 SoundServer::~SoundServer()
 {
     thaw();
     m_server->terminate();
+    for (auto helper = m_helpers.rbegin(); helper != m_helpers.rend(); ++helper)
+        (*helper)->terminate();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }

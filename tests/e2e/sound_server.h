@@ -15,11 +15,15 @@
 
 namespace brindel::e2e {
 
-// A private PulseAudio server with one null sink, in a folder of its own, for the test's life.
-// `extraArgs` go to the server as they are; `sinkArgs` to its null sink ("rate=44100", say).
+// A private sound server with one null sink named "null", in a folder of its own, for the
+// test's life: PulseAudio, or PipeWire with its PulseAudio layer and WirePlumber, as Debian
+// 13's desktop has them. Clients reach either through the PulseAudio protocol. `extraArgs` go
+// to PulseAudio as they are; `sinkArgs` to the null sink ("rate=44100", say).
 class SoundServer {
 public:
-    explicit SoundServer(const std::vector<std::string>& extraArgs = {}, const std::string& sinkArgs = {});
+    enum class Kind { PulseAudio, PipeWire };
+    explicit SoundServer(const std::vector<std::string>& extraArgs = {}, const std::string& sinkArgs = {},
+                         Kind kind = Kind::PulseAudio);
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -28,7 +32,7 @@ public:
     void freeze();
     void thaw();
 
-    std::string socketPath() const { return m_folder + "/native"; }
+    std::string socketPath() const { return m_socket; }
     std::string address() const { return "unix:" + socketPath(); }
     std::map<std::string, std::string> clientEnv() const { return {{"PULSE_SERVER", address()}}; }
     // pactl's exit code, run against this server.
@@ -36,8 +40,12 @@ public:
     std::string pactlOutput(const std::vector<std::string>& args) const;
 
 private:
+    void startPipeWire(const std::string& sinkArgs);
+
     std::string m_folder;
-    std::unique_ptr<Process> m_server;
+    std::string m_socket;
+    std::vector<std::unique_ptr<Process>> m_helpers; // PipeWire's graph and its session manager
+    std::unique_ptr<Process> m_server;               // what clients talk to
 };
 
 // What the server's sink plays, as heard at its monitor: 16-bit stereo, interleaved, at `rate`.
