@@ -224,10 +224,20 @@ int main(int argc, char* argv[])
 {
     using namespace brindel::bench;
     const bool smoke = argc > 1 && std::strcmp(argv[1], "--smoke") == 0;
+    const bool soundsOnly = argc > 1 && std::strcmp(argv[1], "--sounds") == 0;
     const Plan plan = smoke ? smokePlan() : Plan{};
     try {
         const std::string before = loadAverage();
         Table table;
+        if (soundsOnly) {
+            const std::string lastShow = cellSounds(table, plan);
+            std::cout << machineDescription() << "\nLoad average (1, 5, 15 min): " << before << " at the start, "
+                      << loadAverage() << " at the end\n\n";
+            table.print(std::cout);
+            std::cout << "\nThe last show at the fastest speed, as heard, each step with its onset: " << lastShow
+                      << '\n';
+            return 0;
+        }
         std::optional<std::string> memoryMissed;
         {
             brindel::e2e::XvfbServer xvfb;
