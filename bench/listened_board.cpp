@@ -91,15 +91,14 @@ Onsets ListenedBoard::onsets(const std::vector<Lighting>& lightings) const
 {
     // The recording trails the server's output by a fragment.
     std::this_thread::sleep_for(300ms);
-    Clock::time_point began;
-    const std::vector<short> samples = recording_.samples(&began);
+    const std::vector<short> samples = recording_.samples();
     const std::vector<e2e::HeardSound> heard = e2e::decodeCellSounds(samples, Rate);
     std::vector<bool> used(heard.size(), false);
     Onsets result;
     for (const Lighting& lighting : lightings) {
         bool found = false;
         for (std::size_t i = 0; i < heard.size() && !found; ++i) {
-            const auto start = began + std::chrono::microseconds(static_cast<long long>(firstAudible(samples, heard[i].start) * 1e6));
+            const auto start = recording_.when(firstAudible(samples, heard[i].start));
             const double ms = std::chrono::duration<double, std::milli>(start - lighting.at).count();
             if (!used[i] && heard[i].cell == lighting.cell && ms >= -50 && ms <= 300) {
                 used[i] = true;

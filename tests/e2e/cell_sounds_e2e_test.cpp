@@ -64,11 +64,10 @@ struct ListenedGame {
     // The sounds heard so far, each with the moment (steady clock) it began.
     std::vector<std::pair<Clock::time_point, HeardSound>> heard() const
     {
-        Clock::time_point began;
-        const std::vector<short> samples = recording.samples(&began);
+        const std::vector<short> samples = recording.samples();
         std::vector<std::pair<Clock::time_point, HeardSound>> out;
         for (const HeardSound& sound : decodeCellSounds(samples, RecordingRate))
-            out.emplace_back(began + std::chrono::microseconds(static_cast<long long>(sound.start * 1e6)), sound);
+            out.emplace_back(recording.when(sound.start), sound);
         return out;
     }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <signal.h>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -116,28 +117,44 @@ void Recording::keepTime()
         const auto bytes = std::filesystem::file_size(m_recorder->outputPath(), failed);
         const auto now = std::chrono::steady_clock::now();
         if (!failed && bytes >= 4) {
-            const auto began = now - std::chrono::microseconds(static_cast<long long>(bytes / 4) * 1000000 / m_rate);
             const std::lock_guard lock(m_mutex);
-            if (!m_began || began < *m_began)
-                m_began = began;
+            m_looks.emplace_back(now, double(bytes / 4) / m_rate);
         }
         std::this_thread::sleep_for(2ms);
     }
 }
 
-std::vector<short> Recording::samples(std::chrono::steady_clock::time_point* began) const
+std::vector<short> Recording::samples() const
 {
     std::ifstream in(m_recorder->outputPath(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto now = std::chrono::steady_clock::now();
     std::vector<short> out(bytes.size() / 4 * 2);
     if (!out.empty())
         std::memcpy(out.data(), bytes.data(), out.size() * sizeof(short));
-    if (began) {
-        const std::lock_guard lock(m_mutex);
-        *began = m_began.value_or(now - std::chrono::microseconds(static_cast<long long>(out.size() / 2) * 1000000 / m_rate));
-    }
     return out;
+}
+
+std::chrono::steady_clock::time_point Recording::when(double seconds) const
+{
+    const std::lock_guard lock(m_mutex);
+    // The looks at the 100 ms of recording from that moment on, or the last ones made.
+    std::optional<std::chrono::steady_clock::time_point> began;
+    for (const auto& [at, held] : m_looks)
+        if (held >= seconds && held <= seconds + 0.1) {
+            const auto start = at - std::chrono::microseconds(static_cast<long long>(held * 1e6));
+            began = began ? std::min(*began, start) : start;
+        }
+    if (!began) {
+        const std::size_t last = std::min<std::size_t>(m_looks.size(), 50);
+        for (std::size_t i = m_looks.size() - last; i < m_looks.size(); ++i) {
+            const auto& [at, held] = m_looks[i];
+            const auto start = at - std::chrono::microseconds(static_cast<long long>(held * 1e6));
+            began = began ? std::min(*began, start) : start;
+        }
+    }
+    if (!began)
+        return std::chrono::steady_clock::now();
+    return *began + std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
 }
 
 } // namespace brindel::e2e

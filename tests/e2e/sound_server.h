@@ -55,8 +55,10 @@ public:
     // renders that far ahead of its clock, and the recorder hears in fragments of about it.
     Recording(const SoundServer& server, int rate, int latencyMs = 10);
     ~Recording();
-    // Everything recorded so far, and when (steady clock) its first sample was heard.
-    std::vector<short> samples(std::chrono::steady_clock::time_point* began = nullptr) const;
+    // Everything recorded so far.
+    std::vector<short> samples() const;
+    // When (steady clock) the server played the moment `seconds` into the recording.
+    std::chrono::steady_clock::time_point when(double seconds) const;
     int rate() const { return m_rate; }
 
 private:
@@ -64,11 +66,13 @@ private:
 
     int m_rate;
     std::unique_ptr<Process> m_recorder;
-    // The recorder writes in fragments, so the file's end trails the server by up to one:
-    // the clock is the earliest start that the file's length has implied so far, looked at
-    // every 2 ms, which is the one taken just as a fragment landed.
+    // The file's length looked at every 2 ms: when it was looked at, and how many seconds it
+    // held. The recorder writes in fragments, so the file trails the server by up to one; and
+    // a sink that takes back what it had rendered, to start a new sound at once, hands its
+    // monitor that stretch again. So the clock for a moment is read from the looks just after
+    // it, at the one taken just as a fragment landed.
     mutable std::mutex m_mutex;
-    std::optional<std::chrono::steady_clock::time_point> m_began;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, double>> m_looks;
     std::atomic<bool> m_keeping{true};
     std::thread m_clock;
 };
