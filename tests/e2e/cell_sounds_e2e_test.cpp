@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -246,4 +248,34 @@ TEST(CellSounds, aServerThatStopsAnsweringHoldsNeitherTheShowNorTheWindow)
     EXPECT_LT(slowest, 1s);
     session.x().click(session.salir());
     EXPECT_EQ(session.game().waitExit(5s), std::optional<int>(0)) << session.game().output();
+}
+
+// With the sounds asked for and no sound server at all, the game plays on silently: no box, no
+// word about the sounds, the shows as ever.
+TEST(CellSounds, withoutASoundServerTheGamePlaysSilentlyWithNoMessage)
+{
+    const std::string config = ListenedGame::makeConfigFolder();
+    {
+        // The session's default sound server is one that does not exist.
+        GameSession session(BRINDEL_OBSERVED_PATH, {"--sonido"}, false, {{"XDG_CONFIG_HOME", config}});
+        // The sounds are turned on a second after the window shows.
+        std::this_thread::sleep_for(1500ms);
+        session.setFastestSpeed();
+        session.x().click(session.jugar());
+        const std::vector<Cell> first = session.watchShow();
+        ASSERT_EQ(first.size(), 1u) << session.lastShowSeen();
+        session.x().click(session.cellCentre(first[0]));
+        const std::vector<Cell> second = session.watchShow();
+        ASSERT_EQ(second.size(), 2u) << session.lastShowSeen();
+        EXPECT_EQ(second[0], first[0]);
+        EXPECT_EQ(session.waitForFailureBox(0ms), 0u) << "a box came up";
+        session.x().click(session.salir());
+        EXPECT_EQ(session.game().waitExit(10s), std::optional<int>(0)) << session.game().output();
+        std::string said = session.game().output();
+        std::transform(said.begin(), said.end(), said.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const char* word : {"sonido", "sound", "canberra", "pulse"})
+            EXPECT_EQ(said.find(word), std::string::npos) << "the game said: " << session.game().output();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
 }

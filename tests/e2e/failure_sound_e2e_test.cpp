@@ -185,6 +185,9 @@ TEST(FailureSound, DISABLED_aSoundServerThatAnswersThePlayCallLateHoldsTheBoxFor
         XDisplay::waitUntil([&] { return (box = session.waitForFailureBox(0ms)) != 0; }, 10s, 2ms);
         const auto up = std::chrono::steady_clock::now();
         EXPECT_NE(box, 0u) << session.game().output();
+        // The box does not wait for the call beyond the start limit, and on a starved machine
+        // the starter's thread may make it only after the box is up.
+        XDisplay::waitUntil([&] { return relay.requestSeen().has_value(); }, 2s, 5ms);
         const auto request = relay.requestSeen();
         EXPECT_TRUE(request.has_value()) << "the failure made no call to the server";
         if (box)
