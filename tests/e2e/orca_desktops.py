@@ -102,7 +102,7 @@ class XDesktop:
         self.x.XSync(self.connection, 0)
 
 
-KEYSYMS = {"Tab": 0xff09, "space": 0x20, "Return": 0xff0d, "Shift_L": 0xffe1,
+KEYSYMS = {"Tab": 0xff09, "space": 0x20, "Return": 0xff0d, "Shift_L": 0xffe1, "s": 0x73,
            "Left": 0xff51, "Up": 0xff52, "Right": 0xff53, "Down": 0xff54}
 REMOTE = "org.gnome.Mutter.RemoteDesktop"
 

@@ -20,8 +20,10 @@ records that sink too, and the test then measures, for each step, when its words
 long before the next step lights they are over; words still sounding as the next step lights
 fail the test at speeds 1 and 2. BRINDEL_ORCA_FAST_SPEED=2 plays the later shows at speed 2.
 
-BRINDEL_ORCA_CELL_SOUNDS=1 plays with the cells' sounds on (brindel --sonido), into a private
-PulseAudio's null sink that the test records. At the fastest speed Orca then says "Máquina" and
+BRINDEL_ORCA_CELL_SOUNDS=1 plays with the cells' sounds on, turned on as a player does, with S
+once the window is up (Orca says the new state, and the choice is kept in the configuration
+folder), into a private PulseAudio's null sink that the test records. At the fastest speed Orca
+then says "Máquina" and
 "Te toca" and no step between: the show is taken from the recording, decoded by the scheme
 alone (the row by its pitch, the column by the level between the ears), and answered so.
 """
@@ -347,11 +349,7 @@ def start_everything(tmp):
     if not CELL_SOUNDS:
         env["PULSE_SERVER"] = "unix:/nonexistent/brindel-test-has-no-sound-server"
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # Orca turns the bridge on
-    game = subprocess.Popen([PROGRAM] + (["--sonido"] if CELL_SOUNDS else []), env=env)
-    if CELL_SOUNDS:
-        # The sixteen sounds kept by the server before the first show.
-        wait_until("the cells' sounds cached", lambda: subprocess.run(
-            ["pactl", "list", "samples", "short"], capture_output=True, text=True).stdout.count("brindel-casilla-") == 16)
+    game = subprocess.Popen([PROGRAM], env=env)
     children.append(game)
     return desktop, game, listener
 
@@ -370,6 +368,8 @@ def main():
                 fail("Orca never said the first control, Jugar")
             keys.give_focus()
         player = Player(keys)
+        if CELL_SOUNDS:
+            turn_the_sounds_on(keys)
 
         # The slowest speed: the slider is two Tabs on, and the Left arrow moves it down.
         keys.press("Tab")
@@ -476,6 +476,18 @@ def main():
                 except subprocess.TimeoutExpired:
                     child.kill()
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+def turn_the_sounds_on(keys):
+    """S from "Jugar": Orca says the new state, the game keeps the choice, and the server has
+    the sixteen sounds before the first show."""
+    keys.press("s")
+    hear(r"^Sonido de las casillas: activado$", "that the cells' sounds are on", limit=10)
+    kept = os.path.join(os.environ["XDG_CONFIG_HOME"], "brindel", "brindel.conf")
+    wait_until("the choice kept in " + kept,
+               lambda: os.path.exists(kept) and re.search(r"casillas\s*=\s*true", open(kept).read()), limit=10)
+    wait_until("the cells' sounds cached", lambda: subprocess.run(
+        ["pactl", "list", "samples", "short"], capture_output=True, text=True).stdout.count("brindel-casilla-") == 16)
 
 
 def report_delays(player):
