@@ -51,7 +51,7 @@ struct ListenedGame {
     // Waits until the game has had the server keep all sixteen sounds.
     bool soundsCached()
     {
-        return XDisplay::waitUntil(
+        const bool kept = XDisplay::waitUntil(
             [&] {
                 const std::string samples = server.pactlOutput({"list", "samples", "short"});
                 int cells = 0;
@@ -61,6 +61,12 @@ struct ListenedGame {
                 return cells == 16;
             },
             20s, 100ms);
+        // The server lists the last sample as soon as it has it; the game takes its answer a
+        // moment later, and until then its sound thread is busy and passes over a sound. On a
+        // loaded machine that moment was long enough to miss the first cell of the frame's walk.
+        // Nothing outside the game shows it: half a second covers it.
+        std::this_thread::sleep_for(500ms);
+        return kept;
     }
 
     // The sounds heard so far, each with the moment (steady clock) it began.
