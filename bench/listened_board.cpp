@@ -73,16 +73,8 @@ std::map<std::string, std::string> ListenedBoard::gameEnv() const
 
 void ListenedBoard::waitUntilCached() const
 {
-    const bool cached = e2e::XDisplay::waitUntil(
-        [&] {
-            const std::string samples = server_.pactlOutput({"list", "samples", "short"});
-            int cells = 0;
-            for (auto at = samples.find("brindel-casilla-"); at != std::string::npos;
-                 at = samples.find("brindel-casilla-", at + 1))
-                ++cells;
-            return cells == 16;
-        },
-        20s, 100ms);
+    const bool cached =
+        e2e::XDisplay::waitUntil([&] { return server_.samplesKept("brindel-casilla-") == 16; }, 20s, 100ms);
     if (!cached)
         throw std::runtime_error("the game did not have the sound server keep its sixteen sounds");
 }

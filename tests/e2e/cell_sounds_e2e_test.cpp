@@ -51,16 +51,8 @@ struct ListenedGame {
     // Waits until the game has had the server keep all sixteen sounds.
     bool soundsCached()
     {
-        const bool kept = XDisplay::waitUntil(
-            [&] {
-                const std::string samples = server.pactlOutput({"list", "samples", "short"});
-                int cells = 0;
-                for (std::size_t at = samples.find("brindel-casilla-"); at != std::string::npos;
-                     at = samples.find("brindel-casilla-", at + 1))
-                    ++cells;
-                return cells == 16;
-            },
-            20s, 100ms);
+        const bool kept =
+            XDisplay::waitUntil([&] { return server.samplesKept("brindel-casilla-") == 16; }, 20s, 100ms);
         // The server lists the last sample as soon as it has it; the game takes its answer a
         // moment later, and until then its sound thread is busy and passes over a sound. On a
         // loaded machine that moment was long enough to miss the first cell of the frame's walk.

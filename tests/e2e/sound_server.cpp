@@ -88,6 +88,15 @@ std::string SoundServer::pactlOutput(const std::vector<std::string>& args) const
     return tool.output();
 }
 
+int SoundServer::samplesKept(const std::string& prefix) const
+{
+    const std::string samples = pactlOutput({"list", "samples", "short"});
+    int kept = 0;
+    for (auto at = samples.find(prefix); at != std::string::npos; at = samples.find(prefix, at + 1))
+        ++kept;
+    return kept;
+}
+
 Recording::Recording(const SoundServer& server, int rate, int latencyMs) : m_rate(rate)
 {
     m_recorder = std::make_unique<Process>(

@@ -38,6 +38,8 @@ public:
     // pactl's exit code, run against this server.
     int pactl(const std::vector<std::string>& args) const;
     std::string pactlOutput(const std::vector<std::string>& args) const;
+    // How many samples the server keeps whose names begin with `prefix`.
+    int samplesKept(const std::string& prefix) const;
 
 private:
     void startPipeWire(const std::string& sinkArgs);
