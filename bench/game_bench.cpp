@@ -150,12 +150,12 @@ GameFigures playGame(const GamePlan& plan)
         figures.soundServer = listened->serverName();
         figures.showOnsets = listened->onsets(shows);
         figures.answerOnsets = listened->onsets(answers);
-        const Onsets last = listened->onsets({shows.begin() + lastShowFrom, shows.end()});
+        // With every lighting heard, the onsets are in the lightings' order.
+        const bool allHeard = figures.showOnsets.unheard == 0;
         for (std::size_t i = lastShowFrom; i < shows.size(); ++i) {
-            const std::size_t step = i - lastShowFrom;
             figures.lastShowHeard += "(" + std::to_string(shows[i].cell.row + 1) + "," + std::to_string(shows[i].cell.col + 1) + ")";
-            if (last.unheard == 0 && step < last.ms.size())
-                figures.lastShowHeard += " " + std::to_string(static_cast<int>(std::lround(last.ms[step]))) + " ms";
+            if (allHeard)
+                figures.lastShowHeard += " " + std::to_string(static_cast<int>(std::lround(figures.showOnsets.ms[i]))) + " ms";
             figures.lastShowHeard += i + 1 < shows.size() ? ", " : "";
         }
     }
