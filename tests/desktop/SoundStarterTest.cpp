@@ -7,19 +7,24 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using namespace std::chrono_literals;
 using Start = SoundStarter::Start;
 
 namespace {
 
-// The test's clock: it moves only when a test or a player moves it.
+// The test's clock: it moves only when a test or a player moves it. Copies share one reading,
+// and the starter's thread and the server keep theirs: after a failed check has ended a test
+// early, a call let go at its end may still read or move the clock.
 struct FakeClock {
-    std::atomic<std::int64_t> elapsedMs{0};
-    void advance(std::chrono::milliseconds by) { elapsedMs += by.count(); }
+    std::shared_ptr<std::atomic<std::int64_t>> elapsedMs = std::make_shared<std::atomic<std::int64_t>>(0);
+    void advance(std::chrono::milliseconds by) { *elapsedMs += by.count(); }
     std::function<SoundStarter::Clock::time_point()> function()
     {
-        return [this] { return SoundStarter::Clock::time_point(std::chrono::milliseconds(elapsedMs.load())); };
+        return [elapsedMs = elapsedMs] {
+            return SoundStarter::Clock::time_point(std::chrono::milliseconds(elapsedMs->load()));
+        };
     }
 };
 
@@ -31,7 +36,7 @@ struct Server {
     bool hangs = false;           // calls wait until release()
     bool answers = true;          // what a call reports
     std::chrono::milliseconds takes{0};  // how far a call moves the test's clock
-    FakeClock* clock = nullptr;
+    std::optional<FakeClock> clock;
     std::atomic<int> preparations{0}, plays{0}, inCall{0};
     std::atomic<bool> playerGone{false};
 
@@ -235,7 +240,7 @@ void SoundStarterTest::aServerThatTimedOutIsLeftAloneForTheBackOff()
 {
     FakeClock clock;
     auto server = std::make_shared<Server>();
-    server->clock = &clock;
+    server->clock = clock;
     SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried, clock.function());
     QTRY_VERIFY(!starter.busy());
     // The call fails after the server's own timeout.
@@ -288,7 +293,7 @@ void SoundStarterTest::onlyAFailedCallStartsTheBackOff()
     QFETCH(bool, backsOff);
     FakeClock clock;
     auto server = std::make_shared<Server>();
-    server->clock = &clock;
+    server->clock = clock;
     SoundStarter starter(std::make_unique<FakePlayer>(server), kHurried, clock.function());
     QTRY_VERIFY(!starter.busy());
     server->answers = answers;
@@ -308,7 +313,7 @@ void SoundStarterTest::aConnectionThatHangsAtStartRefusesStartsAndThenBacksOff()
 {
     FakeClock clock;
     auto server = std::make_shared<Server>();
-    server->clock = &clock;
+    server->clock = clock;
     server->hangs = true;
     server->answers = false;
     server->takes = 30s;

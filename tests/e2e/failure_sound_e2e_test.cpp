@@ -150,10 +150,7 @@ TEST(FailureSound, aSoundServerThatHangsOnThePlayCallHoldsTheBoxOnlyForAMoment)
     EXPECT_EQ(session.game().waitExit(5s), std::optional<int>(0)) << session.game().output();
 }
 
-// Kept out of the suite's runs until a fault is found: beside two CPU hogs it failed 1 run in
-// 20, a failure whose bell made no call to the server at all (seen once, cause not found).
-// Run it with --gtest_also_run_disabled_tests.
-TEST(FailureSound, DISABLED_aSoundServerThatAnswersThePlayCallLateHoldsTheBoxForTheStartLimitOnly)
+TEST(FailureSound, aSoundServerThatAnswersThePlayCallLateHoldsTheBoxForTheStartLimitOnly)
 {
     // The relay passes bytes alone; memory shared with the server would bypass it.
     SoundServer server({"--disable-shm=yes"});
