@@ -87,6 +87,11 @@ void CellSounds::play(int col, int row)
     if (enabled_ && starter_)
         starter_->play(eventId(row + 1, col + 1));
 }
+
+bool CellSounds::ready() const
+{
+    return enabled_ && starter_ && !starter_->busy();
+}
 #else
 CellSounds::CellSounds(QString folder) : folder_(std::move(folder)) {}
 CellSounds::~CellSounds() = default;
@@ -98,4 +103,9 @@ void CellSounds::setEnabled(bool enabled)
 
 // Built without a sound server's player: the board stays silent.
 void CellSounds::play(int, int) {}
+
+bool CellSounds::ready() const
+{
+    return false;
+}
 #endif

@@ -24,6 +24,10 @@ public:
     // 0 <= col, row < 4. Nothing while off, or when there is no server or no sample.
     void play(int col, int row);
 
+    // True while on, done with loading, and starting no sound: the next play() is not passed
+    // over. While the samples load, a cell's sound is skipped rather than kept waiting.
+    bool ready() const;
+
 private:
     const QString folder_;
     bool enabled_ = false;

@@ -53,6 +53,8 @@ public:
     // The board's sounds on or off; remember keeps the choice for the next start.
     void setCellSounds(bool on, bool remember);
     bool cellSoundsOn() const;
+    // On, loaded, and free to start the next cell's sound at once.
+    bool cellSoundsReady() const;
 
     // What the rules do to the window.
     std::string cellMark(int col, int row) const override;

@@ -40,6 +40,11 @@ bool TForm1::cellSoundsOn() const
     return cellSounds_->enabled();
 }
 
+bool TForm1::cellSoundsReady() const
+{
+    return cellSounds_->ready();
+}
+
 bool TForm1::saysSteps() const
 {
     return !cellSoundsOn() || speed() < 3;

@@ -48,17 +48,14 @@ struct ListenedGame {
         return folder;
     }
 
-    // Waits until the game has had the server keep all sixteen sounds.
+    // Waits until the game has had the server keep all sixteen sounds, and has itself taken
+    // the server's last answer: the server lists the last sample a moment before, and until
+    // then the game's sound thread is busy and passes over a sound (on a loaded machine, the
+    // first cell of the frame's walk, half a second after the listing).
     bool soundsCached()
     {
-        const bool kept =
-            XDisplay::waitUntil([&] { return server.samplesKept("brindel-casilla-") == 16; }, 20s, 100ms);
-        // The server lists the last sample as soon as it has it; the game takes its answer a
-        // moment later, and until then its sound thread is busy and passes over a sound. On a
-        // loaded machine that moment was long enough to miss the first cell of the frame's walk.
-        // Nothing outside the game shows it: half a second covers it.
-        std::this_thread::sleep_for(500ms);
-        return kept;
+        return XDisplay::waitUntil([&] { return server.samplesKept("brindel-casilla-") == 16; }, 20s, 100ms)
+            && XDisplay::waitUntil([&] { return session.cellSoundsReady() == true; }, 20s, 20ms);
     }
 
     // The sounds heard so far, each with the moment (steady clock) it began.

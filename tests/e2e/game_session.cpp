@@ -302,6 +302,14 @@ std::optional<bool> GameSession::boardTakesInput()
     return state[0] != 0;
 }
 
+std::optional<bool> GameSession::cellSoundsReady()
+{
+    const std::vector<long> state = m_x->longs(m_window, "_BRINDEL_CELL_SOUNDS_READY");
+    if (state.size() != 1)
+        return std::nullopt;
+    return state[0] != 0;
+}
+
 bool GameSession::waitUntilBoardTakesInput(std::chrono::milliseconds limit)
 {
     return XDisplay::waitUntil([&] { return boardTakesInput().value_or(false); }, limit);

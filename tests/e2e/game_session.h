@@ -71,6 +71,9 @@ public:
     // True while the board takes input, as the observed build publishes it; nullopt from a
     // build that does not.
     std::optional<bool> boardTakesInput();
+    // True while the board's sounds are on, loaded, and free to start the next one, as the
+    // observed build publishes it; nullopt from a build that does not.
+    std::optional<bool> cellSoundsReady();
     bool waitUntilBoardTakesInput(std::chrono::milliseconds limit = std::chrono::seconds(20));
     // True while a keyboard player's focus frame is drawn on the cell.
     bool focusFrameOn(Cell cell);

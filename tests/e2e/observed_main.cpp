@@ -10,6 +10,9 @@
 //              harness sees whether its watch waits for the board or ends on the indicator;
 //   the speed on the X server: the window's property _BRINDEL_SPEED is the speed control's
 //   position, 1 to 3, as the game reads it for its next show;
+//   the board's sounds on the X server: _BRINDEL_CELL_SOUNDS_READY is 1 while they are on,
+//   loaded, and free to start the next one (looked at every 50 ms): a sound the frame asks
+//   for before then may be passed over, and a test that walks the board waits for it;
 //   the way out: which one was taken is said as it is on standard error, so a
 //   game that quits by itself is told from one its input ended (WayOutReport, below).
 #include "Sequence.h"
@@ -50,10 +53,15 @@ public:
         if (display_) {
             boardProperty_ = XInternAtom(display_, "_BRINDEL_BOARD_ENABLED", False);
             speedProperty_ = XInternAtom(display_, "_BRINDEL_SPEED", False);
+            soundsProperty_ = XInternAtom(display_, "_BRINDEL_CELL_SOUNDS_READY", False);
         }
         form.installEventFilter(this);
         form.Grid->installEventFilter(this);
         connect(form.Velocidad, &QSlider::valueChanged, this, [this] { publishSpeed(); });
+        // The sounds load on a thread of their own, which tells nobody when it is done.
+        auto* soundsLook = new QTimer(this);
+        connect(soundsLook, &QTimer::timeout, this, [this] { publishSounds(); });
+        soundsLook->start(50);
     }
     ~BoardStatePublisher() override
     {
@@ -82,14 +90,23 @@ public:
 private:
     void publishBoard() { publish(boardProperty_, form_.Grid->isEnabled() ? 1 : 0); }
     void publishSpeed() { publish(speedProperty_, form_.Velocidad->value()); }
+    void publishSounds()
+    {
+        const bool ready = form_.cellSoundsReady();
+        if (ready != soundsReady_ || !soundsPublished_)
+            soundsPublished_ = publish(soundsProperty_, ready ? 1 : 0);
+        soundsReady_ = ready;
+    }
 
-    void publish(Atom property, long value)
+    // False when there is no window to publish on yet.
+    bool publish(Atom property, long value)
     {
         if (!display_ || !form_.testAttribute(Qt::WA_WState_Created))
-            return;
+            return false;
         XChangeProperty(display_, static_cast<Window>(form_.winId()), property, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&value), 1);
         XSync(display_, False);
+        return true;
     }
 
     TForm1& form_;
@@ -97,6 +114,9 @@ private:
     const int boardLateMs_;
     Atom boardProperty_ = 0;
     Atom speedProperty_ = 0;
+    Atom soundsProperty_ = 0;
+    bool soundsReady_ = false;
+    bool soundsPublished_ = false;
 };
 
 // Says on standard error which way out of the game was taken, as it is taken:
