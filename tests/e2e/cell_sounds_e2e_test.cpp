@@ -109,7 +109,6 @@ TEST(CellSounds, theFrameWalksTheSixteenSoundsAndEachIsToldApart)
     ASSERT_TRUE(game.soundsCached()) << game.server.pactlOutput({"list", "samples", "short"});
     XDisplay& x = game.session.x();
     x.focus(game.session.window());
-    const Clock::time_point start = Clock::now();
     // From "Jugar", backwards round the chain to the board: its frame starts top left.
     x.keyDown("Shift_L");
     x.key("Tab");
@@ -129,9 +128,12 @@ TEST(CellSounds, theFrameWalksTheSixteenSoundsAndEachIsToldApart)
             std::this_thread::sleep_for(400ms);
         }
     }
-    // The recording trails the server's output a little.
+    // The recording trails the server's output a little. The game is silent until the walk,
+    // so every sound recorded is the walk's: the first comes within milliseconds of the walk's
+    // start, closer than the recording's clock can tell (it was read up to 4 ms before it).
     std::vector<HeardSound> sounds;
-    XDisplay::waitUntil([&] { return (sounds = game.heardSince(start)).size() >= walked.size(); }, 5s, 50ms);
+    XDisplay::waitUntil([&] { return (sounds = game.heardSince(Clock::time_point::min())).size() >= walked.size(); },
+                        5s, 50ms);
     EXPECT_EQ(cells(cellsOf(sounds)), cells(walked)) << describe(sounds) << game.session.game().output();
 }
 
