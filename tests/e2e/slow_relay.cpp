@@ -134,6 +134,8 @@ void SlowRelay::serve()
             break;
         if (watched[1].revents)
             break;
+        // A link accepted below was not among those polled: it is read from the next round on.
+        const std::size_t polled = links.size();
         if (watched[0].revents & POLLIN) {
             const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -149,7 +151,7 @@ void SlowRelay::serve()
                     close(server);
             }
         }
-        for (std::size_t i = 0; i < links.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             Link& link = links[i];
             const pollfd& fromClient = watched[2 + 2 * i];
             const pollfd& fromServer = watched[3 + 2 * i];
