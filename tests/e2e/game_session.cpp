@@ -294,20 +294,22 @@ std::vector<Cell> GameSession::watchShow(std::chrono::milliseconds limit, const 
     throw std::runtime_error("the show did not end; " + m_showSeen);
 }
 
-std::optional<bool> GameSession::boardTakesInput()
+std::optional<bool> GameSession::flag(const char* property)
 {
-    const std::vector<long> state = m_x->longs(m_window, "_BRINDEL_BOARD_ENABLED");
+    const std::vector<long> state = m_x->longs(m_window, property);
     if (state.size() != 1)
         return std::nullopt;
     return state[0] != 0;
 }
 
+std::optional<bool> GameSession::boardTakesInput()
+{
+    return flag("_BRINDEL_BOARD_ENABLED");
+}
+
 std::optional<bool> GameSession::cellSoundsReady()
 {
-    const std::vector<long> state = m_x->longs(m_window, "_BRINDEL_CELL_SOUNDS_READY");
-    if (state.size() != 1)
-        return std::nullopt;
-    return state[0] != 0;
+    return flag("_BRINDEL_CELL_SOUNDS_READY");
 }
 
 bool GameSession::waitUntilBoardTakesInput(std::chrono::milliseconds limit)

@@ -93,6 +93,8 @@ public:
     XWindow failTheFirstStep();
 
 private:
+    // A 0/1 property the observed build sets on its window; nullopt from a build that does not.
+    std::optional<bool> flag(const char* property);
     std::string whyNoWindow();
     QRect boardRect() const;
     QRect statusRect() const;
