@@ -1,6 +1,5 @@
 #include "Accessibility.h"
 
-#include "AccessibleAlert.h"
 #include "AccessibleBoard.h"
 #include "AccessibleControls.h"
 #include "AccessibleStatusBar.h"
@@ -29,7 +28,7 @@ QAccessibleInterface* ourWidgets(const QString& className, QObject* object)
         return new QAccessibleWidget(static_cast<Announcement*>(object), QAccessible::Notification);
     // The failure box is an alert, so a screen reader reads it as it opens.
     if (className == QLatin1String("MessageDialog"))
-        return new AccessibleAlert(static_cast<QWidget*>(object));
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
     // A plain widget standing as a window is a frame to a screen reader, not a filler: it
     // then says the window's title when the window comes up.
     if (className == QLatin1String("QWidget") && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())

@@ -4,7 +4,10 @@
 #include "PictureGrid.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+
+#include <utility>
 
 Announcement::Announcement(QWidget* parent)
     : QWidget(parent)
@@ -26,7 +29,18 @@ void Announcement::say(const QString& text)
 
 Announcer::Announcer(QWidget* host)
     : QObject(host)
+    , host_(host)
 {
+    focusWait_.setSingleShot(true);
+    focusWait_.setInterval(kFocusWaitMs);
+    connect(&focusWait_, &QTimer::timeout, this, &Announcer::sayWhatAwaitedFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (awaitingFocus_.isEmpty() || !now || now->window() != host_->window())
+            return;
+        // Queued: the focus event is out by then, and so is what the new focus says of itself
+        // (the board's framed cell), which this signal follows.
+        QMetaObject::invokeMethod(this, &Announcer::sayWhatAwaitedFocus, Qt::QueuedConnection);
+    });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     source_ = new Announcement(host);
 #else
@@ -47,6 +61,22 @@ void Announcer::announce(const QString& text)
     announcements_[next_]->say(text);
     next_ = (next_ + 1) % announcements_.size();
 #endif
+}
+
+void Announcer::announceOnceFocused(const QString& text)
+{
+    if (host_->isActiveWindow()) {
+        announce(text);
+        return;
+    }
+    awaitingFocus_ = text;
+    focusWait_.start();
+}
+
+void Announcer::sayWhatAwaitedFocus()
+{
+    focusWait_.stop();
+    announce(std::exchange(awaitingFocus_, QString()));
 }
 
 void Announcer::followBoard(PictureGrid* grid)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <array>
@@ -23,12 +24,24 @@ public:
     // in order.
     void announce(const QString& text);
 
+    // As announce, once the host's window has the keyboard and whatever took it has been said:
+    // a window given the keyboard back (as a box over it closes) has a screen reader redraw
+    // its braille line, which would wipe words said just before. A window not given the
+    // keyboard within kFocusWaitMs hears them then. A later call replaces a text still waiting.
+    void announceOnceFocused(const QString& text);
+    static constexpr int kFocusWaitMs = 1000;
+
     // Speaks the framed cell of the board when it takes the focus and at every move of the
     // frame, instead of the screen reader's own reading of a new row, which reads all four.
     void followBoard(PictureGrid* grid);
 
 private:
     void announceCell(PictureGrid* grid, QPoint cell);
+    void sayWhatAwaitedFocus();
+
+    QWidget* host_;
+    QString awaitingFocus_;
+    QTimer focusWait_;
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // Qt's own announcements, said by a screen reader with no role before them. They come from

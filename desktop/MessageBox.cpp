@@ -49,12 +49,13 @@ public:
         auto* label = new QLabel(text, this);
         label->setAlignment(Qt::AlignCenter);
         label->setTextFormat(Qt::PlainText);
-        // What a screen reader says and shows on braille as the box opens: the box is labelled
-        // by its text, which it then reads as the box's own label, in speech and on braille.
-        // A description as well would be spoken a second time; a label loose in the box would
-        // be spoken by some readers and not by others, and shown by none.
-        label->setBuddy(this);
         auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        // The text labels the button, so that a screen reader says it once, as the button takes
+        // the focus, and shows it at the start of the braille display: the display is panned to
+        // the focus, and a text that labelled the box itself stood to the left of the button,
+        // off the display. A description would be spoken a second time; a label loose in the
+        // box would be spoken by some readers and not by others, and shown by none.
+        label->setBuddy(ok);
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         // Keys reach the button first, and the dialog only after it.

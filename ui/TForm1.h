@@ -87,4 +87,6 @@ private:
     std::unique_ptr<CellSounds> cellSounds_;
     // The cell lit since the last repaint of the board, said once the board shows it.
     std::optional<QPoint> justLit_;
+    // The score of a game just lost, said with the turn indicator's prompt when it is repainted.
+    QString scoreUnsaid_;
 };

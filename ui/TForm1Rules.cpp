@@ -11,6 +11,8 @@
 #include "PlayerTurn.h"
 #include "SpokenWords.h"
 
+#include <utility>
+
 void TForm1::BJugarClick(QObject*)
 {
     ::BJugarClick(*this);
@@ -58,6 +60,12 @@ void TForm1::repaintStatusBar()
 void TForm1::announceTurn(const QString& before)
 {
     const QString now = Bar->panelText(1);
+    // The end of a game comes as the failure's box closes, and waits for the window to have
+    // the keyboard back.
+    if (!scoreUnsaid_.isEmpty()) {
+        announcer_->announceOnceFocused(std::exchange(scoreUnsaid_, QString()) + QLatin1Char(' ') + now);
+        return;
+    }
     if (now == before)
         return;
     if (EnEspera)
@@ -72,8 +80,11 @@ void TForm1::setStatusLine(const std::string& text)
     // During the show the counts only follow the steps, which are said themselves.
     if (TurnoMaquina)
         return;
+    // The score waits for the prompt that follows it, and the two are said as one: a braille
+    // display shows one announcement at a time, and a prompt said on its own took the score
+    // off the display a few milliseconds after it came.
     if (EnEspera)
-        announcer_->announce(QString::fromStdString(text));
+        scoreUnsaid_ = QString::fromStdString(text);
     else
         announcer_->announce(spokenAnswer(MovJugador, MovMaquina));
 }

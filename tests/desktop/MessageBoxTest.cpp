@@ -150,11 +150,14 @@ void MessageBoxTest::screenReaderMeetsTheBoxAsAnAlert()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.accessibleRole, int(QAccessible::AlertMessage));
-    // Labelled by its message, which a screen reader says and shows on braille beside the
-    // box's title; the label, tied to the box both ways, is not read again as a loose one, and
-    // no description says it a second time.
-    QCOMPARE(seen.labelledBy, QStringList{QStringLiteral("Has fallado!!!")});
-    QVERIFY(seen.textTiedToBox);
+    // The message labels the button, so that a screen reader says it once, as the button takes
+    // the focus, and shows it first on a braille display, where the line is panned to the
+    // focus: a message that labelled the box stood to the left of the button, off the display.
+    // Tied both ways, the label is not read again as a loose one, and neither the box's own
+    // labels nor a description say it a second time.
+    QCOMPARE(seen.buttonLabelledBy, QStringList{QStringLiteral("Has fallado!!!")});
+    QVERIFY(seen.textTiedToButton);
+    QCOMPARE(seen.labelledBy, QStringList());
     QCOMPARE(seen.accessibleDescription, QString());
 }
 

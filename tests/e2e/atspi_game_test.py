@@ -215,16 +215,18 @@ def main():
         alert = wait_until("the failure box", lambda: find(brindel, Atspi.Role.ALERT))
         if not find(alert, Atspi.Role.LABEL, "Has fallado!!!"):
             fail("the failure box does not read \"Has fallado!!!\"")
-        # Screen readers read an alert's label as its first words, on braille too.
-        labels = [relation.get_target(i).get_name() for relation in alert.get_relation_set()
+        # The message labels the box's button: screen readers say a button's label with its
+        # name as it takes the focus, and show it first on braille.
+        ok = find(alert, Atspi.Role.PUSH_BUTTON, "OK")
+        labels = [relation.get_target(i).get_name() for relation in ok.get_relation_set()
                   if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
                   for i in range(relation.get_n_targets())]
         if labels != ["Has fallado!!!"]:
-            fail("the failure box is labelled by %r" % labels)
+            fail("the failure box's button is labelled by %r" % labels)
         # A headless Weston has no seat, so no window of it is ever activated there.
         if PLATFORM == "x11":
             wait_until("the failure box activated", lambda: ("window:activate", alert.get_name()) in heard)
-        press(find(alert, Atspi.Role.PUSH_BUTTON, "OK"))
+        press(ok)
         wait_until("the score", lambda: status.get_name() == "Ha conseguido 2 movimientos !")
         wait_until("the prompt", lambda: indicator.get_name() == "PULSE  'JUGAR'")
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The Orca game test with a real braille display: brltty's text driver on a pseudo-terminal,
-40 cells on one line, and Orca writing to it through BrlAPI. Prints every line the display
-showed, timed, after the test's own output.
+40 cells on one line (BRINDEL_BRAILLE_CELLS=32 for 32), and Orca writing to it through BrlAPI.
+Prints every line the display showed, timed, after the test's own output.
 
 usage: braille_display.py PROGRAM [x11|wayland]      (as root; needs Debian's brltty)
 """
@@ -14,6 +14,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PORT = ":42"
+CELLS = int(os.environ.get("BRINDEL_BRAILLE_CELLS", "40"))
 
 master, slave = os.openpty()
 shown = []  # (monotonic time, what the display showed)
@@ -40,7 +41,7 @@ def read_display():
 
 threading.Thread(target=read_display, daemon=True).start()
 brltty = subprocess.Popen(["brltty", "-n", "-e", "-q", "-b", "tt", "-d", "serial:" + os.ttyname(slave),
-                           "-B", "Columns=40,Lines=1", "-x", "no", "-s", "no", "-A", "host=%s,auth=none" % PORT,
+                           "-B", "Columns=%d,Lines=1" % CELLS, "-x", "no", "-s", "no", "-A", "host=%s,auth=none" % PORT,
                            "-p", "/tmp/brindel-brltty.pid"],
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
@@ -52,7 +53,7 @@ finally:
     brltty.terminate()
     brltty.wait()
 start = shown[0][0] if shown else 0
-print("The 40-cell display showed:")
+print("The %d-cell display showed:" % CELLS)
 for t, text in shown:
-    print("%8.3f  |%-40s|" % (t - start, text))
+    print("%8.3f  |%s|" % (t - start, text.ljust(CELLS)))
 sys.exit(code)

@@ -44,6 +44,7 @@ sys.dont_write_bytecode = True
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
+import braille_lines  # noqa: E402
 from orca_desktops import DESKTOPS  # noqa: E402
 
 PROGRAM = sys.argv[1]
@@ -53,14 +54,26 @@ DESKTOP = DESKTOPS[sys.argv[2] if len(sys.argv) > 2 else "x11"]
 FAST_SPEED = int(os.environ.get("BRINDEL_ORCA_FAST_SPEED", "3"))
 FAST_MS = {2: 1200, 3: 700}[FAST_SPEED]
 CELL_SOUNDS = bool(os.environ.get("BRINDEL_ORCA_CELL_SOUNDS"))
+# What the player goes by: Orca's speech, or (BRINDEL_ORCA_READS=braille) the braille display
+# alone, as a deafblind player does.
+BY_BRAILLE = os.environ.get("BRINDEL_ORCA_READS") == "braille"
 cell_recording = None  # where the cells' sounds are recorded, 16-bit stereo at CELL_RATE
 CELL_RATE = 48000
 children = []
 said = []  # (monotonic time, utterance), in the order Orca said them
-shown = []  # (monotonic time, braille line), in the order Orca wrote them to the display
+# (monotonic time, whole braille line, the part of it the display shows), in the order Orca
+# wrote them to the display
+shown = []
+read = []  # (monotonic time, the part of a braille line the display shows)
+# What the player goes by: what Orca said, or what the display showed.
+heard = read if BY_BRAILLE else said
 said_lock = threading.Condition()
 lit_at = []  # (monotonic time, cell name) when a cell's name says it is lit
-heard_from = 0  # index in `said` of the first utterance not yet consumed
+heard_from = 0  # index in `heard` of the first line not yet consumed
+# When the player acted: each key as the test pressed it and as Orca took it (which may be
+# after a line the key was pressed before), and each time the test gave the window the keyboard.
+acted = []
+KEY_TAKEN = re.compile(r"vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT")
 
 
 orca_errors = None
@@ -82,7 +95,8 @@ def fail(message):
 
 def print_transcript(out):
     """What Orca said, and what it showed on braille marked with a bar, on one clock."""
-    lines = [(t, "  " + text) for t, text in said] + [(t, "| '%s'" % text) for t, text in shown]
+    lines = [(t, "  " + text) for t, text in said] + [
+        (t, "|%s|" % seen + ("  (on the line: '%s')" % line if line != seen else "")) for t, line, seen in shown]
     lines.sort(key=lambda line: line[0])
     start = lines[0][0] if lines else 0
     for t, text in lines:
@@ -109,13 +123,12 @@ def wait_until(what, condition, limit=30.0):
 
 # The utterance, then its voice: "SPEECH OUTPUT: 'Salir push button.' {'established': ...}".
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{.*\}\s*)?$")
-# The whole line given to the braille display, before it is cut to the display's width.
-BRAILLE = re.compile(r"BRAILLE LINE:  '(.*)'$")
 
 
 def read_orca(master):
     """Orca writes its debug file line by line to a pseudo-terminal: each line as it is said."""
     pending = b""
+    braille = braille_lines.Reader()
     while True:
         try:
             chunk = os.read(master, 65536)
@@ -137,17 +150,22 @@ def read_orca(master):
                 with said_lock:
                     said.append((now, match.group(1)))
                     said_lock.notify_all()
-            match = BRAILLE.search(text)
-            if match:
+            if KEY_TAKEN.search(text):
                 with said_lock:
-                    shown.append((now, match.group(1)))
+                    acted.append(now)
+            on_display = braille.feed(text)
+            if on_display:
+                with said_lock:
+                    shown.append((now,) + on_display)
+                    read.append((now, on_display[1]))
+                    said_lock.notify_all()
 
 
 def hear(pattern, what, limit=20.0):
     """The first utterance from now on that matches pattern (a regex); those before it are passed."""
     heard = try_hear(pattern, limit)
     if not heard:
-        fail("Orca never said %s (/%s/)" % (what, pattern))
+        fail("Orca never %s %s (/%s/)" % ("showed" if BY_BRAILLE else "said", what, pattern))
     return heard
 
 
@@ -157,8 +175,8 @@ def try_hear(pattern, limit):
     end = time.monotonic() + limit
     while True:
         with said_lock:
-            while heard_from < len(said):
-                t, text = said[heard_from]
+            while heard_from < len(heard):
+                t, text = heard[heard_from]
                 heard_from += 1
                 # Orca ends what it says with a full stop of its own.
                 match = regex.search(text[:-1] if text.endswith(".") else text)
@@ -173,7 +191,7 @@ def try_hear(pattern, limit):
 def skip_what_was_said():
     global heard_from
     with said_lock:
-        heard_from = len(said)
+        heard_from = len(heard)
 
 
 # --- The game by ear ----------------------------------------------------------------------
@@ -205,7 +223,7 @@ class Player:
             return self.listen_to_sounded_show(steps, step_pattern, step_ms)
         _, turn_said = hear(r"^Máquina$", "the machine's turn")
         sequence, times = [], []
-        self.shows.append((step_ms, turn_said, times, "speech"))
+        self.shows.append((step_ms, turn_said, times, "braille" if BY_BRAILLE else "speech"))
         for i in range(steps):
             match, t = hear(step_pattern, "step %d of %d" % (i + 1, steps), limit=10)
             sequence.append((int(match.group(1)), int(match.group(2))))
@@ -222,7 +240,7 @@ class Player:
         begun = heard_from
         _, turn_over = hear(r"^Te toca$", "the player's turn", limit=10)
         with said_lock:
-            between = [text for _, text in said[begun:heard_from - 1]]
+            between = [text for _, text in heard[begun:heard_from - 1]]
         if any(re.search(step_pattern, text.rstrip(".")) for text in between):
             fail("with the cells' sounds on, Orca said the fastest show's steps: %r" % between)
         # The recorder writes as it hears: let it catch up with the last step.
@@ -354,10 +372,36 @@ def start_everything(tmp):
     return desktop, game, listener
 
 
+class Hands:
+    """The player's hands on the desktop's keyboard: every key, and every time the test gives
+    the window the keyboard as a player's click would, is noted when it is done."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+
+    def find_window(self, title):
+        return self.desktop.find_window(title)
+
+    def press(self, *names):
+        with said_lock:
+            acted.append(time.monotonic())
+        self.desktop.press(*names)
+
+    def give_focus(self):
+        with said_lock:
+            acted.append(time.monotonic())
+        self.desktop.give_focus()
+
+
+SLOW = r"^Fila (\d) columna (\d)$"
+FAST = r"^(\d) (\d)$"
+
+
 def main():
     tmp = tempfile.mkdtemp(prefix="brindel-orca-")
     try:
-        keys, game, _listener = start_everything(tmp)
+        desktop, game, _listener = start_everything(tmp)
+        keys = Hands(desktop)
         wait_until("the game's window", lambda: keys.find_window("El  Brindel "))
         window_at = time.monotonic()
         # The window's first focus is "Jugar"; Orca says so once the window has the keyboard,
@@ -370,68 +414,11 @@ def main():
         player = Player(keys)
         if CELL_SOUNDS:
             turn_the_sounds_on(keys)
+        if BY_BRAILLE:
+            play_by_braille(keys, player)
+        else:
+            play_by_ear(keys, player)
 
-        # The slowest speed: the slider is two Tabs on, and the Left arrow moves it down.
-        keys.press("Tab")
-        hear(r"^Salir", "Salir")
-        keys.press("Tab")
-        hear(r"^Velocidad", "the speed control")
-        keys.press("Left")
-        keys.press("Left")
-        keys.press("Shift_L", "Tab")
-        hear(r"^Salir", "Salir")
-        keys.press("Shift_L", "Tab")
-        hear(r"^Jugar", "Jugar")
-
-        slow = r"^Fila (\d) columna (\d)$"
-        fast = r"^(\d) (\d)$"
-        settle()
-        keys.press("space")
-        first = player.listen_to_show(1, slow, 2000)
-        # From "Jugar", backwards round the chain to the board.
-        player.enter_board(["Shift_L", "Tab"])
-        player.answer(*first[0], 1, 1)
-
-        second = player.listen_to_show(2, slow, 2000)
-        if second[0] != first[0]:
-            fail("the second show began at %r, the first was %r" % (second[0], first[0]))
-        player.answer(*second[0], 1, 2)
-        # The fastest speed for the next show: round the chain to the slider and back.
-        for expected in [r"^Jugar", r"^Salir", r"^Velocidad"]:
-            keys.press("Tab")
-            hear(expected, expected)
-        for _ in range(FAST_SPEED - 1):
-            keys.press("Right")
-        player.enter_board(["Tab"])
-        player.answer(*second[1], 2, 2)
-
-        third = player.listen_to_show(3, fast, FAST_MS)
-        if third[:2] != second:
-            fail("the third show %r does not repeat %r" % (third, second))
-        for i, (row, col) in enumerate(third):
-            player.answer(row, col, i + 1, 3)
-
-        fourth = player.listen_to_show(4, fast, FAST_MS)
-        wrong = (1, 1) if fourth[0] != (1, 1) else (1, 2)
-        player.move_to(*wrong)
-        keys.press("space")
-        box_from = heard_from
-        hear(r"Has fallado!!!", "the failure box", limit=10)
-        # Orca 43 says "push button", Orca 48 "button".
-        hear(r"^OK (push )?button", "the box's button", limit=10)
-        with said_lock:
-            box_said = [text for _, text in said[box_from:heard_from]]
-        if sum(text.count("Has fallado!!!") for text in box_said) != 1:
-            fail("the failure box's message was said %d times: %r" % (
-                sum(text.count("Has fallado!!!") for text in box_said), box_said))
-        keys.press("Return")
-        hear(r"^Ha conseguido 4 movimientos !$", "the score", limit=10)
-        hear(r"^PULSE  'JUGAR'$", "the prompt", limit=10)
-
-        # The board has the focus again once the window has the keyboard back, and its framed
-        # cell is said.
-        keys.give_focus()
-        player.enter_board([])
         # From the board round to "Salir", which ends the game.
         for expected in [r"^Jugar", r"^Salir"]:
             keys.press("Tab")
@@ -443,13 +430,14 @@ def main():
             fail("Salir did not end the game")
         if code != 0:
             fail("the game ended with %d" % code)
+        game_over_at = time.monotonic()
 
         # Each arrow said its new cell once, and no row was read: every cell said was awaited.
         cells = [text for _, text in said if CELL.match(text)]
         if len(cells) != player.cells_said:
             fail("Orca said a framed cell %d times for %d moves and entries" % (len(cells), player.cells_said))
         report_delays(player)
-        check_braille(window_at, player)
+        check_braille(window_at, game_over_at, player)
         if recording:
             # parec writes what it has heard in blocks: let it catch up before reading.
             time.sleep(1.0)
@@ -476,6 +464,136 @@ def main():
                 except subprocess.TimeoutExpired:
                     child.kill()
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+def play_by_ear(keys, player):
+    """Two shows at the slowest speed, two at FAST_SPEED, and a wrong answer in the fourth."""
+    # The slowest speed: the slider is two Tabs on, and the Left arrow moves it down.
+    keys.press("Tab")
+    hear(r"^Salir", "Salir")
+    keys.press("Tab")
+    hear(r"^Velocidad", "the speed control")
+    keys.press("Left")
+    keys.press("Left")
+    keys.press("Shift_L", "Tab")
+    hear(r"^Salir", "Salir")
+    keys.press("Shift_L", "Tab")
+    hear(r"^Jugar", "Jugar")
+
+    settle()
+    keys.press("space")
+    first = player.listen_to_show(1, SLOW, 2000)
+    # From "Jugar", backwards round the chain to the board.
+    player.enter_board(["Shift_L", "Tab"])
+    player.answer(*first[0], 1, 1)
+
+    second = player.listen_to_show(2, SLOW, 2000)
+    if second[0] != first[0]:
+        fail("the second show began at %r, the first was %r" % (second[0], first[0]))
+    player.answer(*second[0], 1, 2)
+    # The fastest speed for the next show: round the chain to the slider and back.
+    for expected in [r"^Jugar", r"^Salir", r"^Velocidad"]:
+        keys.press("Tab")
+        hear(expected, expected)
+    for _ in range(FAST_SPEED - 1):
+        keys.press("Right")
+    player.enter_board(["Tab"])
+    player.answer(*second[1], 2, 2)
+
+    third = player.listen_to_show(3, FAST, FAST_MS)
+    if third[:2] != second:
+        fail("the third show %r does not repeat %r" % (third, second))
+    for i, (row, col) in enumerate(third):
+        player.answer(row, col, i + 1, 3)
+
+    fourth = player.listen_to_show(4, FAST, FAST_MS)
+    lose(keys, player, fourth)
+
+
+BRAILLE_SHOWS = 5  # shows reached in each of the braille player's games
+
+
+def play_by_braille(keys, player):
+    """Two games read from the braille display alone: one at the slowest speed, one at the
+    fastest, each answered up to its fifth show and lost there, and its score read."""
+    for expected in [r"^Salir", r"^Velocidad"]:
+        keys.press("Tab")
+        hear(expected, expected)
+    keys.press("Left")
+    keys.press("Left")
+    for expected in [r"^Salir", r"^Jugar"]:
+        keys.press("Shift_L", "Tab")
+        hear(expected, expected)
+    keys.press("space")
+    play_a_game(keys, player, SLOW, 2000)
+    # From the board round the chain to the slider, to the fastest speed, and back to "Jugar".
+    for expected in [r"^Jugar", r"^Salir", r"^Velocidad"]:
+        keys.press("Tab")
+        hear(expected, expected)
+    keys.press("Right")
+    keys.press("Right")
+    for expected in [r"^Salir", r"^Jugar"]:
+        keys.press("Shift_L", "Tab")
+        hear(expected, expected)
+    keys.press("space")
+    play_a_game(keys, player, FAST, 700)
+
+
+def play_a_game(keys, player, step_pattern, step_ms):
+    """From "Jugar" just pressed: every show answered up to the BRAILLE_SHOWS-th, lost there."""
+    sequence = []
+    for steps in range(1, BRAILLE_SHOWS + 1):
+        show = player.listen_to_show(steps, step_pattern, step_ms)
+        if show[:-1] != sequence:
+            fail("the show %r does not repeat %r" % (show, sequence))
+        sequence = show
+        if steps == 1:
+            player.enter_board(["Shift_L", "Tab"])
+        if steps == BRAILLE_SHOWS:
+            break
+        for i, (row, col) in enumerate(show):
+            player.answer(row, col, i + 1, steps)
+    lose(keys, player, sequence)
+
+
+def lose(keys, player, show):
+    """A wrong answer to the first step of show: the failure box, its message where the display
+    shows it first, OK, and the score with the prompt; the board has the focus again after."""
+    wrong = (1, 1) if show[0] != (1, 1) else (1, 2)
+    player.move_to(*wrong)
+    pressed_at = time.monotonic()
+    keys.press("space")
+    # The message labels the box's button, so that it is what the braille display shows
+    # first as the button takes the focus. Orca 43 says "push button", Orca 48 "button".
+    box, _ = hear(r"^Has fallado!!! OK (push )?button", "the box's button, labelled by its message", limit=10)
+    if BY_BRAILLE:
+        time.sleep(braille_lines.reading_time(box.string))
+    closed_from = heard_from
+    returned_at = time.monotonic()
+    keys.press("Return")
+    with said_lock:
+        box_said = [text for t, text in said if pressed_at <= t <= returned_at]
+    if sum(text.count("Has fallado!!!") for text in box_said) != 1:
+        fail("the failure box's message was said %d times: %r" % (
+            sum(text.count("Has fallado!!!") for text in box_said), box_said))
+    # The whole of it is spoken; a display of fewer than 44 cells shows the score and the
+    # start of the prompt, and the rest of it by panning.
+    match, _ = hear(r"^Ha conseguido (\d+) movimientos !" + ("" if BY_BRAILLE else r" PULSE  'JUGAR'$"),
+                    "the score, then the prompt", limit=10)
+    if int(match.group(1)) != len(show):
+        fail("lost in a show of %d steps, the score was %s" % (len(show), match.group(0)))
+    if BY_BRAILLE:
+        time.sleep(braille_lines.reading_time(match.string))
+    # A desktop that gives the window the keyboard back as the box closes has the board say
+    # its framed cell then, before the score; else the test gives it, as a click would.
+    with said_lock:
+        framed = [CELL.match(text) for _, text in heard[closed_from:heard_from] if CELL.match(text)]
+    if framed:
+        player.cells_said += len(framed)
+        player.frame = (int(framed[-1].group(1)), int(framed[-1].group(2)))
+    else:
+        keys.give_focus()
+        player.enter_board([])
 
 
 def turn_the_sounds_on(keys):
@@ -510,44 +628,70 @@ def report_delays(player):
         if min(delays) < early or max(delays) >= step_ms:
             fail("at %d ms a step's %s came %.0f ms after it lit" % (step_ms, how, max(delays, key=abs)))
 
-# What the game says of itself, as against Orca's words for its controls and keys: the turns,
-# the steps (long and short), the answers, the framed cell, the failure box's message and the
-# score. A braille reader must get every one of them on the display.
-ANNOUNCED = re.compile(r"^(?:Máquina|Te toca|Fila \d,? columna \d(?:, encendida)?|\d \d|\d+ de \d+"
-                       r"|Ha conseguido \d+ movimientos !|PULSE  'JUGAR')$|Has fallado!!!")
 SHOWN_WITHIN = 0.7  # s: a step at the fastest speed, after which the next may replace it
 
 
-def check_braille(window_at, player):
-    """Everything the game said is on a braille line within a fast step of being said, and no
-    line is left blank once the game is up. Prints how long each step stayed on the display."""
+def check_braille(window_at, game_over_at, player):
+    """Everything the game said is on a braille line within a fast step of being said, no line
+    is left blank once the game is up, the failure's message is where the display shows it
+    first, and no line of the game's is taken off the display before it could be read unless
+    the player's own key took it. Prints how long each step stayed on the display."""
     with said_lock:
         words, lines = list(said), list(shown)
-    lines = [(t, text) for t, text in lines if t >= window_at]
-    blank = [t - window_at for t, text in lines if not text.strip()]
+    lines = [line for line in lines if window_at <= line[0] <= game_over_at]
+    blank = [t - window_at for t, text, _ in lines if not text.strip()]
     if blank:
         fail("%d of %d braille lines were blank, the first %.2f s after the window came up"
              % (len(blank), len(lines), blank[0]))
     missing = []
     for t, text in words:
-        match = ANNOUNCED.search(text[:-1] if text.endswith(".") else text)
+        match = braille_lines.ANNOUNCED.search(text[:-1] if text.endswith(".") else text)
         if t < window_at or not match:
             continue
-        if not any(match.group(0) in line and t - 0.25 <= at <= t + SHOWN_WITHIN for at, line in lines):
+        if not any(match.group(0) in line and t - 0.25 <= at <= t + SHOWN_WITHIN for at, line, _ in lines):
             missing.append(match.group(0))
     if missing:
         fail("said but never shown on braille: %r" % missing)
+    hidden = [line for _, line, seen in lines if "Has fallado!!!" in line and not seen.startswith("Has fallado!!!")]
+    if hidden:
+        fail("the failure's message was not first on the display: %r" % hidden)
+    with said_lock:
+        inputs = sorted(acted)
+    faults = braille_lines.replaced_too_soon(lines, inputs, game_over_at)
+    if faults:
+        fail("taken off the braille display before it could be read, with no key pressed: " + "; ".join(
+            "'%s' after %.2f s of %.2f s" % fault for fault in faults))
+    # The shortest time each kind of the game's lines stayed, and whether the player took it off.
+    shortest = {}
+    for seen, stayed, by_player in braille_lines.stays(lines, inputs, game_over_at):
+        kind = braille_kind(seen)
+        if kind and stayed < shortest.get(kind, (99.0, False))[0]:
+            shortest[kind] = (stayed, by_player)
+    print("braille, shortest time on the display: " + ", ".join(
+        "%s %.2f s%s" % (kind, stayed, " (a key took it)" if by_player else "")
+        for kind, (stayed, by_player) in sorted(shortest.items())))
     # How long each step of each show was there to read before another line replaced it.
     for step_ms, turn_said, times, how in player.shows:
-        if how != "speech":
+        if how == "sound":
             continue
         held = []
         for said_at in times:
-            on = [i for i, (at, line) in enumerate(lines) if at >= said_at - 0.25 and ANNOUNCED.search(line)]
+            on = [i for i, (at, _, seen) in enumerate(lines)
+                  if at >= said_at - 0.25 and braille_lines.ANNOUNCED.search(seen)]
             if on and on[0] + 1 < len(lines):
                 held.append((lines[on[0] + 1][0] - lines[on[0]][0]) * 1000)
         print("braille, steps lit %d ms: each step on the display %s ms" % (
             step_ms, ", ".join("%.0f" % h for h in held)))
+
+
+def braille_kind(seen):
+    """Which of the game's lines the display shows, by kind, or None."""
+    for kind, pattern in (("turn", r"^(Máquina|Te toca)$"), ("step", r"^(Fila \d columna \d|\d \d)$"),
+                          ("answer", r"^\d+ de \d+$"), ("failure", r"^Has fallado!!!"),
+                          ("score", r"^Ha conseguido")):
+        if re.search(pattern, seen):
+            return kind
+    return None
 
 
 def cell_sounds_heard():

@@ -63,11 +63,19 @@ void readNextBoxThenPress(SeenBox& seen, Qt::Key key)
             for (const auto& [label, relation] : accessible->relations(QAccessible::Label))
                 seen.labelledBy << label->text(QAccessible::Name);
         }
+        const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+        QAccessibleInterface* button =
+            buttons.size() == 1 ? QAccessible::queryAccessibleInterface(buttons.first()) : nullptr;
+        if (button) {
+            for (const auto& [label, relation] : button->relations(QAccessible::Label))
+                seen.buttonLabelledBy << label->text(QAccessible::Name);
+        }
         if (QLabel* label = textLabel(box)) {
-            if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label)) {
+            if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label); accessible && button) {
                 const auto relations = accessible->relations();
-                seen.textTiedToBox = std::any_of(relations.begin(), relations.end(),
-                                                 [box](const auto& relation) { return relation.first->object() == box; });
+                seen.textTiedToButton = std::any_of(relations.begin(), relations.end(), [button](const auto& relation) {
+                    return relation.first->object() == button->object();
+                });
             }
             seen.text = label->text();
             seen.textFont = label->font();

@@ -32,8 +32,11 @@ struct SeenBox {
     QRect textRect;              // where the text's label lies in the box
     int accessibleRole = -1;     // QAccessible::Role as a screen reader is told it
     QString accessibleDescription; // what a screen reader may read the box from
-    bool textTiedToBox = false;  // its text's label reports a relation to the box
-    QStringList labelledBy;      // the texts the box reports as its labels, shown on braille
+    QStringList labelledBy;      // the texts the box reports as its own labels
+    // The texts its one button reports as its labels, which a screen reader says and shows
+    // with the button's name as the button takes the focus.
+    QStringList buttonLabelledBy;
+    bool textTiedToButton = false; // its text's label reports a relation to the button
 };
 
 // Reads the next modal box once it is up, then presses key on it; a box that ignores the

@@ -149,21 +149,48 @@ private slots:
 #endif
     }
 
-    void aFailureIsSaidAsTheScoreThenThePrompt()
+    // The score and the prompt go out as one text: a braille display shows one announcement at
+    // a time, and a prompt of its own took the score off the display before it could be read.
+    // A window that is not given the keyboard back after the box hears them all the same.
+    void theEndOfAGameIsSaidAsTheScoreThenThePromptInOneText()
     {
         form->Velocidad->setValue(3);
         form->BJugar->click();
         forget();
-        // Any cell but the step's is wrong.
-        const int col = (form->SecCol[0] + 1) % 4, row = form->SecFila[0];
-        SeenBox seen;
-        readNextBoxThenPress(seen, Qt::Key_Return);
-        form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, col * 80 + 40, row * 80 + 40);
-        QVERIFY(seen.shown);
-        QCOMPARE(spoken, QStringList({"Ha conseguido 1 movimientos !", "PULSE  'JUGAR'"}));
+        loseAtTheFirstStep();
+        QTRY_COMPARE(spoken, QStringList{"Ha conseguido 1 movimientos ! PULSE  'JUGAR'"});
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         verifyEachTextHadANotificationOfItsOwn();
 #endif
+    }
+
+    // A window given the keyboard back as the box closes has a screen reader redraw its line
+    // for the new focus, and the board say its framed cell: the end of the game comes after
+    // both, where nothing takes it off the display.
+    void theEndOfAGameWaitsForTheKeyboardToComeBack()
+    {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        form->Grid->setFocus(Qt::TabFocusReason);
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::Focus)
+                spoken << QStringLiteral("(focus)");
+            listen(event);
+        });
+        QTRY_VERIFY(spoken.contains("Fila 1, columna 1"));
+        forget();
+        loseAtTheFirstStep();
+        QVERIFY2(!spoken.join(' ').contains("Ha conseguido"), qPrintable(spoken.join(", ")));
+        // As a desktop gives the window the keyboard back once the box is gone.
+        form->activateWindow();
+        QTRY_VERIFY(spoken.contains("Ha conseguido 1 movimientos ! PULSE  'JUGAR'"));
+        QAccessible::installUpdateHandler(listen);
+        const QStringList afterTheBox = spoken.mid(spoken.indexOf("(focus)"));
+        QVERIFY2(afterTheBox.size() >= 3 && afterTheBox.last() == "Ha conseguido 1 movimientos ! PULSE  'JUGAR'"
+                     && afterTheBox.contains("Fila 1, columna 1"),
+                 qPrintable(spoken.join(", ")));
     }
 
     void aCorrectAnswerIsSaidAsItsCount()
@@ -298,6 +325,17 @@ private slots:
 #endif
 
 private:
+    // A wrong answer to the first step of a show the player has the turn of; the failure box
+    // is closed with Return once it is up.
+    void loseAtTheFirstStep()
+    {
+        const int col = (form->SecCol[0] + 1) % 4, row = form->SecFila[0];
+        SeenBox seen;
+        readNextBoxThenPress(seen, Qt::Key_Return);
+        form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, col * 80 + 40, row * 80 + 40);
+        QVERIFY(seen.shown);
+    }
+
     std::unique_ptr<TForm1> form;
 };
 
