@@ -20,6 +20,12 @@ records that sink too, and the test then measures, for each step, when its words
 long before the next step lights they are over; words still sounding as the next step lights
 fail the test at speeds 1 and 2. BRINDEL_ORCA_FAST_SPEED=2 plays the later shows at speed 2.
 
+Beside the speech, every line Orca puts on braille is read, with the part of it a 32-cell
+display shows, and each of the game's lines is timed there: the test fails when one is taken off
+before a reader could read it, unless the player's own key took it. BRINDEL_ORCA_READS=braille
+plays by those lines alone, never by the speech: two games, at speeds 1 and 3, each answered up
+to its fifth show, lost there, and its score read off the display.
+
 BRINDEL_ORCA_CELL_SOUNDS=1 plays with the cells' sounds on, turned on as a player does, with S
 once the window is up (Orca says the new state, and the choice is kept in the configuration
 folder), into a private PulseAudio's null sink that the test records. At the fastest speed Orca
