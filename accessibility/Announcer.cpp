@@ -35,10 +35,10 @@ Announcer::Announcer(QWidget* host)
     focusWait_.setInterval(kFocusWaitMs);
     connect(&focusWait_, &QTimer::timeout, this, &Announcer::sayWhatAwaitedFocus);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (awaitingFocus_.isEmpty() || !now || now->window() != host_->window())
+        // The board says what awaited the focus itself, after its framed cell.
+        if (awaitingFocus_.isEmpty() || !now || now == board_ || now->window() != host_->window())
             return;
-        // Queued: the focus event is out by then, and so is what the new focus says of itself
-        // (the board's framed cell), which this signal follows.
+        // Queued: after the focus event, which a screen reader shows first.
         QMetaObject::invokeMethod(this, &Announcer::sayWhatAwaitedFocus, Qt::QueuedConnection);
     });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -76,7 +76,8 @@ void Announcer::announceOnceFocused(const QString& text)
 void Announcer::sayWhatAwaitedFocus()
 {
     focusWait_.stop();
-    announce(std::exchange(awaitingFocus_, QString()));
+    if (!awaitingFocus_.isEmpty())
+        announce(std::exchange(awaitingFocus_, QString()));
 }
 
 void Announcer::followBoard(PictureGrid* grid)
@@ -84,11 +85,16 @@ void Announcer::followBoard(PictureGrid* grid)
     // Queued, so that it comes after the focus event of a board just entered: a screen reader
     // redraws its braille line for a new focus, which would wipe a cell said before it off the
     // display at once. A board that lost the focus again by then says nothing.
+    board_ = grid;
     connect(
         grid, &PictureGrid::focusCellChanged, this,
         [this, grid](QPoint cell) {
-            if (grid->hasFocus())
-                announceCell(grid, cell);
+            if (!grid->hasFocus())
+                return;
+            announceCell(grid, cell);
+            // A board given the keyboard back says its cell, then what waited for it, which
+            // the cell would otherwise take off a braille display.
+            sayWhatAwaitedFocus();
         },
         Qt::QueuedConnection);
 }

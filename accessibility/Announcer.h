@@ -29,7 +29,7 @@ public:
     // its braille line, which would wipe words said just before. A window not given the
     // keyboard within kFocusWaitMs hears them then. A later call replaces a text still waiting.
     void announceOnceFocused(const QString& text);
-    static constexpr int kFocusWaitMs = 1000;
+    static constexpr int kFocusWaitMs = 2000;
 
     // Speaks the framed cell of the board when it takes the focus and at every move of the
     // frame, instead of the screen reader's own reading of a new row, which reads all four.
@@ -40,6 +40,7 @@ private:
     void sayWhatAwaitedFocus();
 
     QWidget* host_;
+    PictureGrid* board_ = nullptr;
     QString awaitingFocus_;
     QTimer focusWait_;
 
