@@ -21,6 +21,9 @@ TIMED = re.compile(r"^(?:Máquina|Te toca|Fila \d columna \d|\d \d|\d+ de \d+|Ha
 
 FLOOR_S = 0.3  # the shortest line, a step's "4 1", read at a touch
 PER_CELL_S = 0.08  # a longer line, read cell by cell
+# Orca redraws the line for the focus as it takes a key, within milliseconds. Under load it may
+# take a key after the game has already answered it, and so redraw over the game's answer.
+KEY_REDRAW_S = 0.05
 
 
 class Reader:
@@ -49,11 +52,13 @@ def reading_time(visible):
     return max(FLOOR_S, PER_CELL_S * len(visible.strip()))
 
 
-def stays(lines, inputs, until):
+def stays(lines, inputs, until, taken=()):
     """How long each of the game's lines stayed on the display. lines: (time, whole line,
     visible part), in order; inputs: the times the player acted; until: when the display was
-    last looked at. Gives (visible part, seconds it stayed, whether the player's own act took
-    it off); a line drawn again unchanged stays on."""
+    last looked at; taken: when Orca took each of the player's keys. Gives (visible part,
+    seconds it stayed, whether the player's own act took it off: an act while it was up, or a
+    key Orca took just before the line that replaced it); a line drawn again unchanged stays
+    on."""
     held = []
     for i, (t, line, visible) in enumerate(lines):
         if not TIMED.search(visible):
@@ -61,12 +66,14 @@ def stays(lines, inputs, until):
         if i > 0 and lines[i - 1][1:] == (line, visible):
             continue
         end = next((at for at, other, seen in lines[i + 1:] if (other, seen) != (line, visible)), until)
-        held.append((visible, end - t, any(t <= key < end for key in inputs)))
+        by_player = any(t <= key < end for key in list(inputs) + list(taken)) or any(
+            end - KEY_REDRAW_S <= key <= end for key in taken)
+        held.append((visible, end - t, by_player))
     return held
 
 
-def replaced_too_soon(lines, inputs, until):
+def replaced_too_soon(lines, inputs, until, taken=()):
     """The game's lines taken off the display before they could be read, by nothing the player
     did: (visible part, seconds it stayed, seconds it needed)."""
-    return [(visible, stayed, reading_time(visible)) for visible, stayed, by_player in stays(lines, inputs, until)
+    return [(visible, stayed, reading_time(visible)) for visible, stayed, by_player in stays(lines, inputs, until, taken)
             if stayed < reading_time(visible) and not by_player]

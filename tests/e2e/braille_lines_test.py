@@ -53,6 +53,19 @@ class TimingTest(unittest.TestCase):
                 faults = braille_lines.replaced_too_soon(lines, inputs, until=20.0)
                 self.assertEqual([text for text, _, _ in faults], expected)
 
+    def test_a_key_orca_took_late_is_the_players_own(self):
+        # The game answered Space on "Jugar" at once; Orca, busy, took the key after the game's
+        # "Máquina" and redrew the button's line over it.
+        cases = {
+            "taken just before the line that replaced it": (2.921, []),
+            "taken well before": (2.80, ["Máquina"]),
+        }
+        for name, (taken, expected) in cases.items():
+            with self.subTest(name):
+                lines = self.lines((2.917, "Máquina"), (2.926, "Jugar push button"))
+                faults = braille_lines.replaced_too_soon(lines, inputs=[2.85], until=5.0, taken=[taken])
+                self.assertEqual([text for text, _, _ in faults], expected)
+
     def test_each_line_is_given_the_time_its_cells_take(self):
         cases = [
             ("a step of three cells, at the fastest speed", "4 1", 0.70, []),

@@ -76,9 +76,8 @@ heard = read if BY_BRAILLE else said
 said_lock = threading.Condition()
 lit_at = []  # (monotonic time, cell name) when a cell's name says it is lit
 heard_from = 0  # index in `heard` of the first line not yet consumed
-# When the player acted: each key as the test pressed it and as Orca took it (which may be
-# after a line the key was pressed before), and each time the test gave the window the keyboard.
-acted = []
+acted = []  # when the player acted: each key pressed, and each time the test gave the window the keyboard
+taken = []  # when Orca took each key, which may be after the game answered it
 KEY_TAKEN = re.compile(r"vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT")
 
 
@@ -158,7 +157,7 @@ def read_orca(master):
                     said_lock.notify_all()
             if KEY_TAKEN.search(text):
                 with said_lock:
-                    acted.append(now)
+                    taken.append(now)
             on_display = braille.feed(text)
             if on_display:
                 with said_lock:
@@ -662,14 +661,14 @@ def check_braille(window_at, game_over_at, player):
     if hidden:
         fail("the failure's message was not first on the display: %r" % hidden)
     with said_lock:
-        inputs = sorted(acted)
-    faults = braille_lines.replaced_too_soon(lines, inputs, game_over_at)
+        inputs, keys_taken = list(acted), list(taken)
+    faults = braille_lines.replaced_too_soon(lines, inputs, game_over_at, keys_taken)
     if faults:
         fail("taken off the braille display before it could be read, with no key pressed: " + "; ".join(
             "'%s' after %.2f s of %.2f s" % fault for fault in faults))
     # The shortest time each kind of the game's lines stayed, and whether the player took it off.
     shortest = {}
-    for seen, stayed, by_player in braille_lines.stays(lines, inputs, game_over_at):
+    for seen, stayed, by_player in braille_lines.stays(lines, inputs, game_over_at, keys_taken):
         kind = braille_kind(seen)
         if kind and stayed < shortest.get(kind, (99.0, False))[0]:
             shortest[kind] = (stayed, by_player)
