@@ -589,6 +589,11 @@ def lose(keys, player, show):
         fail("lost in a show of %d steps, the score was %s" % (len(show), match.group(0)))
     if BY_BRAILLE:
         time.sleep(braille_lines.reading_time(match.string))
+    else:
+        # Speech comes a few ms before the braille line: a player who acts on the words waits
+        # for the display before taking the window away from it.
+        wait_until("the score on the braille display", lambda: any(
+            seen.startswith("Ha conseguido") for t, _, seen in list(shown) if t >= returned_at), limit=5)
     # A desktop that gives the window the keyboard back as the box closes has the board say
     # its framed cell then, before the score; else the test gives it, as a click would.
     with said_lock:
