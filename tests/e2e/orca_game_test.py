@@ -521,27 +521,26 @@ BRAILLE_SHOWS = 5  # shows reached in each of the braille player's games
 def play_by_braille(keys, player):
     """Two games read from the braille display alone: one at the slowest speed, one at the
     fastest, each answered up to its fifth show and lost there, and its score read."""
-    for expected in [r"^Salir", r"^Velocidad"]:
-        keys.press("Tab")
-        hear(expected, expected)
+    tab_through(keys, [r"^Salir", r"^Velocidad"])
     keys.press("Left")
     keys.press("Left")
-    for expected in [r"^Salir", r"^Jugar"]:
-        keys.press("Shift_L", "Tab")
-        hear(expected, expected)
+    tab_through(keys, [r"^Salir", r"^Jugar"], backwards=True)
     keys.press("space")
     play_a_game(keys, player, SLOW, 2000)
     # From the board round the chain to the slider, to the fastest speed, and back to "Jugar".
-    for expected in [r"^Jugar", r"^Salir", r"^Velocidad"]:
-        keys.press("Tab")
-        hear(expected, expected)
+    tab_through(keys, [r"^Jugar", r"^Salir", r"^Velocidad"])
     keys.press("Right")
     keys.press("Right")
-    for expected in [r"^Salir", r"^Jugar"]:
-        keys.press("Shift_L", "Tab")
-        hear(expected, expected)
+    tab_through(keys, [r"^Salir", r"^Jugar"], backwards=True)
     keys.press("space")
     play_a_game(keys, player, FAST, 700)
+
+
+def tab_through(keys, controls, backwards=False):
+    """Tab (or Shift+Tab) once for each control, each heard or read as it takes the focus."""
+    for expected in controls:
+        keys.press(*(["Shift_L", "Tab"] if backwards else ["Tab"]))
+        hear(expected, expected)
 
 
 def play_a_game(keys, player, step_pattern, step_ms):
