@@ -26,7 +26,10 @@ QString spokenPlayerTurn()
     return QStringLiteral("Te toca");
 }
 
-QString spokenCellSounds(bool on)
+QString spokenCellSounds(bool on, bool heard)
 {
-    return on ? QStringLiteral("Sonido de las casillas: activado") : QStringLiteral("Sonido de las casillas: desactivado");
+    if (!on)
+        return QStringLiteral("Sonido de las casillas: desactivado");
+    return heard ? QStringLiteral("Sonido de las casillas: activado")
+                 : QStringLiteral("Sonido de las casillas: no disponible");
 }

@@ -13,5 +13,6 @@ QString spokenAnswer(int done, int of);
 QString spokenMachineTurn();
 // The player's turn begins.
 QString spokenPlayerTurn();
-// The board's sounds were turned on or off.
-QString spokenCellSounds(bool on);
+// The board's sounds were turned on or off; on but unheard when the server or its samples
+// are missing.
+QString spokenCellSounds(bool on, bool heard);

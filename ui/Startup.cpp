@@ -2,7 +2,6 @@
 
 #include "AccessibilityBridge.h"
 #include "Application.h"
-#include "Beep.h"
 #include "BusChoice.h"
 #include "PictureFile.h"
 #include "RememberedChoices.h"
@@ -40,7 +39,7 @@ void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
     // first frame neither waits nor shares the processor with it, and the connection's memory
     // comes after the start. The first failure cannot come sooner than a show after "Jugar",
     // well over a second later, and finds the bell ready.
-    QTimer::singleShot(std::chrono::seconds(1), &app, &prepareBell);
+    QTimer::singleShot(std::chrono::seconds(1), &Form1, &TForm1::prepareSounds);
     // The board's sounds, when asked for or chosen last time, load with the bell: after the
     // first frame, and still well before a show's first step. The choice is read then too.
     const bool soundsAsked = app.arguments().contains(QStringLiteral("--sonido"));

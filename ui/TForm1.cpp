@@ -4,7 +4,7 @@
 #include "Announcer.h"
 #include "Application.h"
 #include "Canvas.h"
-#include "CellSounds.h"
+#include "GameSounds.h"
 #include "Fonts.h"
 #include "PictureFile.h"
 #include "Sequence.h"

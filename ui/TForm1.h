@@ -13,7 +13,7 @@
 class Announcer;
 class Application;
 class Canvas;
-class CellSounds;
+class GameSounds;
 
 // The game's one window: its controls come from the form description, the game state is
 // inherited from the rules' view of it, and its handlers are the program's entries.
@@ -50,6 +50,8 @@ public:
     // What the turn indicator shows, as text.
     QString turnIndicatorText() const;
 
+    // Has the sound server reached and the bell kept, in the background.
+    void prepareSounds();
     // The board's sounds on or off; remember keeps the choice for the next start.
     void setCellSounds(bool on, bool remember);
     bool cellSoundsOn() const;
@@ -79,12 +81,15 @@ private:
     void applySettings();
     void wireHandlers();
     void wireCellSounds();
-    // Whether a lit step is also said: with the sounds on, the fastest speed's steps are
-    // carried by the sounds alone, as no words keep pace with them.
-    bool saysSteps() const;
+    // Whether a lit step is also said: at the fastest speed a cell that is heard is carried
+    // by its sound alone, as no words keep pace with the show.
+    bool saysSteps(QPoint cell) const;
+    // Says whether the board's sounds are on, and whether they can be heard.
+    void sayCellSounds();
 
     Announcer* announcer_ = nullptr; // owned by the status bar
-    std::unique_ptr<CellSounds> cellSounds_;
+    std::unique_ptr<GameSounds> sounds_;
+    int cellSoundsAsked_ = 0;
     // The cell lit since the last repaint of the board, said once the board shows it.
     std::optional<QPoint> justLit_;
     // The score of a game just lost, said with the turn indicator's prompt when it is repainted.

@@ -3,8 +3,7 @@
 
 #include "Announcer.h"
 #include "Application.h"
-#include "Beep.h"
-#include "CellSounds.h"
+#include "GameSounds.h"
 #include "MachineTurn.h"
 #include "MessageBox.h"
 #include "MessageLoop.h"
@@ -41,9 +40,9 @@ void TForm1::repaintBoard()
     Grid->repaintNow();
     // A cell sounds as it shows, the machine's steps and the player's answers alike.
     if (justLit_)
-        cellSounds_->play(justLit_->x(), justLit_->y());
+        sounds_->playCell(justLit_->x(), justLit_->y());
     // A step of the show is said as it shows; the player's own answers are said by their count.
-    if (justLit_ && TurnoMaquina && !EnEspera && saysSteps())
+    if (justLit_ && TurnoMaquina && !EnEspera && saysSteps(*justLit_))
         announcer_->announce(spokenStep(justLit_->x(), justLit_->y(), pausaDePaso(speed())));
     justLit_.reset();
 }
@@ -111,7 +110,7 @@ void TForm1::processPendingMessages()
 
 void TForm1::beep()
 {
-    ::beep();
+    sounds_->bell();
 }
 
 void TForm1::showModalMessage(const std::string& text)

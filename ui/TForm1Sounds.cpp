@@ -2,13 +2,16 @@
 #include "TForm1.h"
 
 #include "Announcer.h"
-#include "CellSounds.h"
+#include "GameSounds.h"
 #include "MachineTurn.h"
 #include "RememberedChoices.h"
 #include "SpokenWords.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -22,32 +25,56 @@ QString soundFolder()
 
 void TForm1::wireCellSounds()
 {
-    cellSounds_ = std::make_unique<CellSounds>(soundFolder());
+    sounds_ = std::make_unique<GameSounds>(soundFolder());
     // The frame's cell sounds as the frame reaches it, so that the board can be learnt by ear.
-    connect(Grid, &PictureGrid::focusCellChanged, this,
-            [this](QPoint cell) { cellSounds_->play(cell.x(), cell.y()); });
+    connect(Grid, &PictureGrid::focusCellChanged, this, [this](QPoint cell) { sounds_->playCell(cell.x(), cell.y()); });
+}
+
+void TForm1::prepareSounds()
+{
+    sounds_->prepare();
 }
 
 void TForm1::setCellSounds(bool on, bool remember)
 {
-    cellSounds_->setEnabled(on);
+    sounds_->setCellsOn(on);
     if (remember)
         rememberCellSounds(on);
 }
 
 bool TForm1::cellSoundsOn() const
 {
-    return cellSounds_->enabled();
+    return sounds_->cellsOn();
 }
 
 bool TForm1::cellSoundsReady() const
 {
-    return cellSounds_->ready();
+    return sounds_->cellsReady();
 }
 
-bool TForm1::saysSteps() const
+bool TForm1::saysSteps(QPoint cell) const
 {
-    return !cellSoundsOn() || speed() < 3;
+    // What can be heard, not what was asked for: a cell without its sound is said.
+    return speed() < 3 || !sounds_->cellHeard(cell.x(), cell.y());
+}
+
+void TForm1::sayCellSounds()
+{
+    // Said once turning them on has come to an end, so that what is said is what is heard. A
+    // second S meanwhile is said on its own.
+    const int asked = ++cellSoundsAsked_;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    auto say = std::make_shared<std::function<void()>>();
+    *say = [this, asked, deadline, say] {
+        if (asked != cellSoundsAsked_)
+            return;
+        if (!sounds_->cellsSettled() && std::chrono::steady_clock::now() < deadline) {
+            QTimer::singleShot(std::chrono::milliseconds(20), this, *say);
+            return;
+        }
+        announcer_->announce(spokenCellSounds(cellSoundsOn(), sounds_->anyCellHeard()));
+    };
+    (*say)();
 }
 
 // S from anywhere in the window: every control leaves the letters it does not use to the
@@ -61,6 +88,6 @@ void TForm1::keyPressEvent(QKeyEvent* event)
     }
     if (!event->isAutoRepeat()) {
         setCellSounds(!cellSoundsOn(), true);
-        announcer_->announce(spokenCellSounds(cellSoundsOn()));
+        sayCellSounds();
     }
 }

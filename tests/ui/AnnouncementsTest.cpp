@@ -5,6 +5,7 @@
 #include "SpokenWords.h"
 #include "ModalBoxProbe.h"
 #include "TForm1.h"
+#include "sound_server.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -102,6 +104,17 @@ QStringList textsSharingANotification()
                                               + shared.join(QStringLiteral(", "))));                                \
     } while (false)
 #endif
+
+// A private sound server for one case, which the game reaches as it reaches a desktop's. The
+// game is sent back to no server when it goes.
+class ServerForTheTest {
+public:
+    ServerForTheTest() { qputenv("PULSE_SERVER", QByteArray::fromStdString(server_.address())); }
+    ~ServerForTheTest() { qputenv("PULSE_SERVER", "unix:/nonexistent/brindel-test-has-no-sound-server"); }
+
+private:
+    brindel::e2e::SoundServer server_;
+};
 
 } // namespace
 
@@ -230,22 +243,33 @@ private slots:
 #endif
     }
 
-    // With the cells' sounds on, the sounds carry the fastest show's steps, as no words keep
-    // pace with them; the slower shows are both heard and said.
-    void withTheCellSoundsOnOnlyTheFastestStepsGoUnsaid_data()
+    // With the cells' sounds heard, the sounds carry the fastest show's steps, as no words keep
+    // pace with them; the slower shows are both heard and said. Sounds that are on but cannot
+    // be heard leave every step said.
+    void theFastestStepsGoUnsaidOnlyWhenTheirSoundsAreHeard_data()
     {
         QTest::addColumn<int>("speed");
+        QTest::addColumn<bool>("server");
         QTest::addColumn<bool>("stepSaid");
-        QTest::newRow("speed 1") << 1 << true;
-        QTest::newRow("speed 2") << 2 << true;
-        QTest::newRow("speed 3") << 3 << false;
+        QTest::newRow("speed 1, heard") << 1 << true << true;
+        QTest::newRow("speed 2, heard") << 2 << true << true;
+        QTest::newRow("speed 3, heard") << 3 << true << false;
+        QTest::newRow("speed 3, no sound server") << 3 << false << true;
     }
 
-    void withTheCellSoundsOnOnlyTheFastestStepsGoUnsaid()
+    void theFastestStepsGoUnsaidOnlyWhenTheirSoundsAreHeard()
     {
         QFETCH(int, speed);
+        QFETCH(bool, server);
         QFETCH(bool, stepSaid);
+        std::optional<ServerForTheTest> sounds;
+        if (server)
+            sounds.emplace();
         form->setCellSounds(true, false);
+        if (server)
+            QTRY_VERIFY(form->cellSoundsReady());
+        else
+            QTest::qWait(200); // as long as a connection to no server may take to fail
         form->Velocidad->setValue(speed);
         form->BJugar->click();
         QStringList expected{"Máquina"};
@@ -255,9 +279,60 @@ private slots:
         QCOMPARE(spoken, expected);
     }
 
-    // S from anywhere in the window, here from the board; the new state is said, and kept.
-    void theSKeyTurnsTheCellSoundsOnAndOffAndSaysSo()
+    // The sound server goes away in the middle of a show: the next step may go unheard, and
+    // every step after it is said, as in a game without sounds.
+    void aServerThatGoesAwayMidShowHasTheStepsSaidFromTheNextStepOn()
     {
+        std::optional<ServerForTheTest> sounds(std::in_place);
+        form->setCellSounds(true, false);
+        QTRY_VERIFY(form->cellSoundsReady());
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        answerTheShow();
+        // A show of three steps; the server is gone as its first step shows.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (form->TurnoMaquina && form->cellMark(form->SecCol[0], form->SecFila[0]) != "") {
+                sounds.reset();
+                watch.stop();
+            }
+        });
+        watch.start(1);
+        forget();
+        answerTheShow();
+        QVERIFY(!sounds);
+        const QString third = spokenStep(form->SecCol[2], form->SecFila[2], pausaDePaso(3));
+        QVERIFY2(spoken.size() >= 5 && spoken.mid(spoken.size() - 2) == QStringList({third, "Te toca"}),
+                 qPrintable(spoken.join(", ")));
+        QVERIFY2(!spoken.contains(spokenStep(form->SecCol[0], form->SecFila[0], pausaDePaso(3))),
+                 qPrintable(spoken.join(", ")));
+        // The next show, four steps, is said whole.
+        forget();
+        answerTheShow();
+        QStringList expected{QStringLiteral("3 de 3"), QStringLiteral("Máquina")};
+        for (int step = 0; step < 4; ++step)
+            expected << spokenStep(form->SecCol[step], form->SecFila[step], pausaDePaso(3));
+        expected << QStringLiteral("Te toca");
+        QCOMPARE(spoken.mid(spoken.indexOf("Máquina") - 1), expected);
+    }
+
+    // S from anywhere in the window, here from the board; what is said is what can be heard,
+    // and the choice is kept.
+    void theSKeyTurnsTheCellSoundsOnAndOffAndSaysWhatIsHeard_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("turnedOn");
+        QTest::newRow("a sound server") << true << "Sonido de las casillas: activado";
+        QTest::newRow("no sound server") << false << "Sonido de las casillas: no disponible";
+    }
+
+    void theSKeyTurnsTheCellSoundsOnAndOffAndSaysWhatIsHeard()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, turnedOn);
+        std::optional<ServerForTheTest> sounds;
+        if (server)
+            sounds.emplace();
         const QString choices =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/brindel/brindel.conf";
         QFile::remove(choices);
@@ -269,13 +344,15 @@ private slots:
         form->activateWindow();
         form->Grid->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!spoken.isEmpty()); // the framed cell
-        spoken.clear();
+        forget();
+        // The framed cell may be said again as the window becomes active; only S's words count.
+        const auto saidOfTheSounds = [] { return spoken.filter(QStringLiteral("Sonido de las casillas")); };
         QTest::keyClick(form->Grid, Qt::Key_S);
-        QTRY_COMPARE(spoken, QStringList{"Sonido de las casillas: activado"});
+        QTRY_COMPARE(saidOfTheSounds(), QStringList{turnedOn});
         QVERIFY(form->cellSoundsOn());
         QVERIFY(rememberedCellSounds());
         QTest::keyClick(form->Grid, Qt::Key_S);
-        QTRY_COMPARE(spoken, QStringList({"Sonido de las casillas: activado", "Sonido de las casillas: desactivado"}));
+        QTRY_COMPARE(saidOfTheSounds(), QStringList({turnedOn, "Sonido de las casillas: desactivado"}));
         QVERIFY(!form->cellSoundsOn());
         QVERIFY(!rememberedCellSounds());
     }
@@ -325,6 +402,16 @@ private slots:
 #endif
 
 private:
+    // Answers the show just made, step by step; the last answer starts the next show, inside
+    // the call.
+    void answerTheShow()
+    {
+        const int steps = form->MovMaquina;
+        for (int step = 0; step < steps; ++step)
+            form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, form->SecCol[step] * 80 + 40,
+                              form->SecFila[step] * 80 + 40);
+    }
+
     // A wrong answer to the first step of a show the player has the turn of; the failure box
     // is closed with Return once it is up.
     void loseAtTheFirstStep()

@@ -1,11 +1,13 @@
-#include "CanberraContext.h"
+#include "CanberraOutput.h"
+#include "SoundPlayer.h"
 
 #include <QtTest>
+
+#include <canberra.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <optional>
 #include <sys/wait.h>
 #include <thread>
@@ -13,24 +15,29 @@
 
 namespace {
 
-// What a fresh process's two first connections, made at the same moment on two threads,
-// each got back. The driver is loaded once per process, so each round needs a process of
-// its own.
-int racedFirstConnections()
+// A fresh process's first connection, asked for by the bell and by the board at the same
+// moment on two threads, as the game's start-up does: 1 when it missed libcanberra's driver.
+// The driver is loaded once per process, so each round needs a process of its own.
+int firstConnectionAskedTwiceAtOnce()
 {
+    auto output = std::make_unique<CanberraOutput>("brindel-test");
+    CanberraOutput* seen = output.get();
+    SoundPlayer player(std::move(output), {{"bell", "", "event"}, {"brindel-test", "/nonexistent.wav", "game"}},
+                       SoundPlayer::Limits{});
     std::atomic<int> ready{0};
-    int results[2] = {CA_SUCCESS, CA_SUCCESS};
-    auto connect = [&](int which) {
-        CanberraContext context("brindel-test");
+    auto ask = [&](int sound) {
         ++ready;
         while (ready.load() < 2) {
         }
-        results[which] = context.open();
+        player.load({sound});
+        player.play(sound);
     };
-    std::thread first(connect, 0), second(connect, 1);
-    first.join();
-    second.join();
-    return results[0] == CA_ERROR_NODRIVER || results[1] == CA_ERROR_NODRIVER ? 1 : 0;
+    std::thread bell(ask, 0), board(ask, 1);
+    bell.join();
+    board.join();
+    while (!player.settled() || !player.idle())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return seen->lastConnection() == CA_ERROR_NODRIVER ? 1 : 0;
 }
 
 // The child's wait status, or nothing (and the child killed) when it is still running at the
@@ -52,13 +59,13 @@ std::optional<int> exitOf(pid_t child, std::chrono::milliseconds limit)
 
 } // namespace
 
-class CanberraContextTest : public QObject {
+class CanberraOutputTest : public QObject {
     Q_OBJECT
 private slots:
-    // The bell's player and the board's connect together after the first frame. With no
-    // server the answer is "not available"; "no such driver" means a connection missed the
-    // driver the other one was loading; unguarded, more often still the process crashed.
-    void twoFirstConnectionsAtOnceBothFindTheDriver()
+    // With no server the answer is "not available"; "no such driver" means a connection missed
+    // the driver another one was loading, which two contexts on two threads did now and then,
+    // and more often still crashed or hung the process.
+    void theFirstConnectionAskedForTwiceAtOnceFindsTheDriver()
     {
         qputenv("CANBERRA_DRIVER", "pulse");
         qputenv("PULSE_SERVER", "unix:/nonexistent/brindel-test-has-no-sound-server");
@@ -71,9 +78,8 @@ private slots:
                 // The test framework's crash handler would report a child's crash as its own.
                 for (int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE})
                     std::signal(signal, SIG_DFL);
-                _exit(racedFirstConnections());
+                _exit(firstConnectionAskedTwiceAtOnce());
             }
-            // Unguarded, the loading also crashed or hung a process now and then.
             const std::optional<int> status = exitOf(child, std::chrono::seconds(5));
             if (!status)
                 ++hung;
@@ -92,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CanberraContextTest)
-#include "CanberraContextTest.moc"
+QTEST_GUILESS_MAIN(CanberraOutputTest)
+#include "CanberraOutputTest.moc"

@@ -1,0 +1,99 @@
+#include "CanberraOutput.h"
+
+#include <canberra.h>
+
+#include <cstdio>
+
+namespace {
+
+// libcanberra answers with one set of codes for the sample and the server alike; these are
+// the sample's own, after which the server is still there for the other sounds.
+SoundOutput::Result resultOf(int code)
+{
+    switch (code) {
+    case CA_SUCCESS:
+        return SoundOutput::Result::Done;
+    case CA_ERROR_NOTFOUND:
+    case CA_ERROR_CORRUPT:
+    case CA_ERROR_IO:
+    case CA_ERROR_ACCESS:
+    case CA_ERROR_NOTSUPPORTED:
+    case CA_ERROR_TOOBIG:
+        return SoundOutput::Result::SoundFailed;
+    default:
+        return SoundOutput::Result::ServerFailed;
+    }
+}
+
+ca_proplist* propertiesOf(const Sound& sound)
+{
+    ca_proplist* properties = nullptr;
+    if (ca_proplist_create(&properties) != CA_SUCCESS)
+        return nullptr;
+    ca_proplist_sets(properties, CA_PROP_EVENT_ID, sound.id.c_str());
+    if (!sound.file.empty())
+        ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, sound.file.c_str());
+    ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, sound.role.c_str());
+    // Without it a play streams the sample again, even one the server keeps.
+    ca_proplist_sets(properties, CA_PROP_CANBERRA_CACHE_CONTROL, "permanent");
+    return properties;
+}
+
+} // namespace
+
+CanberraOutput::CanberraOutput(std::string applicationName) : applicationName_(std::move(applicationName)) {}
+
+CanberraOutput::~CanberraOutput()
+{
+    disconnect();
+}
+
+bool CanberraOutput::connect()
+{
+    disconnect();
+    int result = ca_context_create(&context_);
+    if (result == CA_SUCCESS) {
+        ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, applicationName_.c_str(), nullptr);
+        result = ca_context_open(context_);
+    }
+    lastConnection_ = result;
+    if (result != CA_SUCCESS)
+        disconnect();
+    return result == CA_SUCCESS;
+}
+
+void CanberraOutput::disconnect()
+{
+    if (context_)
+        ca_context_destroy(context_);
+    context_ = nullptr;
+}
+
+SoundOutput::Result CanberraOutput::cache(const Sound& sound)
+{
+    if (!context_)
+        return Result::ServerFailed;
+    ca_proplist* properties = propertiesOf(sound);
+    if (!properties)
+        return Result::ServerFailed;
+    const int code = ca_context_cache_full(context_, properties);
+    ca_proplist_destroy(properties);
+    const Result result = resultOf(code);
+    // The one place a player learns why a cell stays silent.
+    if (result == Result::SoundFailed)
+        std::fprintf(stderr, "brindel: no se puede usar el sonido %s: %s\n",
+                     sound.file.empty() ? sound.id.c_str() : sound.file.c_str(), ca_strerror(code));
+    return result;
+}
+
+SoundOutput::Result CanberraOutput::play(const Sound& sound)
+{
+    if (!context_)
+        return Result::ServerFailed;
+    ca_proplist* properties = propertiesOf(sound);
+    if (!properties)
+        return Result::ServerFailed;
+    const int code = ca_context_play_full(context_, 0, properties, nullptr, nullptr);
+    ca_proplist_destroy(properties);
+    return resultOf(code);
+}
