@@ -4,6 +4,7 @@
 #include "idle_bench.h"
 #include "machine.h"
 #include "microbench_figures.h"
+#include "sound_bench.h"
 #include "startup_bench.h"
 #include "summary.h"
 #include "xvfb_server.h"
@@ -28,6 +29,8 @@ struct Plan {
     std::chrono::seconds idleWait = 30s;
     int slowRounds = 5, mediumRounds = 5, fastRounds = 14, peakAfterRound = 10;
     int soundRounds = 8;
+    int holdSeconds = 3;
+    int bellRounds = 10;
     int microbenchRepetitions = 10;
     bool quick = false;
 };
@@ -44,6 +47,8 @@ Plan smokePlan()
     plan.fastRounds = 2;
     plan.peakAfterRound = 2;
     plan.soundRounds = 2;
+    plan.holdSeconds = 1;
+    plan.bellRounds = 1;
     plan.microbenchRepetitions = 2;
     plan.quick = true;
     return plan;
@@ -207,6 +212,24 @@ std::string cellSounds(Table& table, const Plan& plan)
     return game.lastShowHeard;
 }
 
+// What handing a sound over costs the window's thread, and the failure's bell at the server's
+// output.
+void soundPlayer(Table& table, const Plan& plan)
+{
+    const PlayHold hold = measurePlayHold(plan.holdSeconds);
+    table.section("A cell's sound handed over: the window's thread held, a play every 2 ms");
+    table.add("the server answering", "µs", hold.answeringUs, "< 200 max",
+              !hold.answeringUs.empty() && summarise(hold.answeringUs).max < 200);
+    table.add("the server stopped", "µs", hold.frozenUs, "< 200 max",
+              !hold.frozenUs.empty() && summarise(hold.frozenUs).max < 200);
+    int unheard = 0;
+    const std::vector<double> bell = measureBellOnsets(plan.bellRounds, unheard);
+    table.section("The failure's bell: the wrong click (XTEST) to the bell at the server's output");
+    table.add("onset", "ms", bell, "≤ 30 median, ≤ 60 max",
+              unheard == 0 && !bell.empty() && summarise(bell).median <= 30 && summarise(bell).max <= 60);
+    table.add("failures with no bell heard", "count", {double(unheard)}, "0", unheard == 0);
+}
+
 void drawing(Table& table, const Plan& plan)
 {
     const auto figures = measureMicrobench(DRAWING_BENCH_PATH, plan.microbenchRepetitions, plan.quick);
@@ -230,6 +253,7 @@ int main(int argc, char* argv[])
         const std::string before = loadAverage();
         Table table;
         if (soundsOnly) {
+            soundPlayer(table, plan);
             const std::string lastShow = cellSounds(table, plan);
             std::cout << machineDescription() << "\nLoad average (1, 5, 15 min): " << before << " at the start, "
                       << loadAverage() << " at the end\n\n";
@@ -246,6 +270,7 @@ int main(int argc, char* argv[])
             idle(table, plan, xvfb.display());
         }
         games(table, plan);
+        soundPlayer(table, plan);
         const std::string lastShow = cellSounds(table, plan);
         drawing(table, plan);
         std::cout << machineDescription() << "\nLoad average (1, 5, 15 min): " << before << " at the start, "

@@ -79,6 +79,30 @@ void ListenedBoard::waitUntilCached() const
         throw std::runtime_error("the game did not have the sound server keep its sixteen sounds");
 }
 
+void ListenedBoard::waitUntilBellCached() const
+{
+    if (!e2e::XDisplay::waitUntil([&] { return server_.samplesKept("bell") == 1; }, 20s, 100ms))
+        throw std::runtime_error("the game did not have the sound server keep the bell");
+}
+
+std::optional<double> ListenedBoard::firstSoundAfter(Clock::time_point at, std::chrono::milliseconds within) const
+{
+    // The recording trails the server's output by a fragment.
+    std::this_thread::sleep_for(within + 300ms);
+    const std::vector<short> samples = recording_.samples();
+    for (std::size_t i = 0; 2 * i + 1 < samples.size(); ++i) {
+        if (std::abs(int(samples[2 * i])) <= 400 && std::abs(int(samples[2 * i + 1])) <= 400)
+            continue;
+        const double ms = std::chrono::duration<double, std::milli>(recording_.when(double(i) / Rate) - at).count();
+        if (ms > within.count())
+            return std::nullopt;
+        // Up to a fragment before `at`: the recording's clock is read from the looks just after.
+        if (ms >= -50)
+            return ms;
+    }
+    return std::nullopt;
+}
+
 Onsets ListenedBoard::onsets(const std::vector<Lighting>& lightings) const
 {
     // The recording trails the server's output by a fragment.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
     // Each lighting matched with the first sound of its cell that begins from 50 ms before it
     // to 300 ms after, each sound used once.
     Onsets onsets(const std::vector<Lighting>& lightings) const;
+    // From `at` to the first sound heard after it, within `within`; nothing when none was.
+    std::optional<double> firstSoundAfter(Clock::time_point at, std::chrono::milliseconds within) const;
+    // Throws once the game has not had the server keep the bell within 20 s.
+    void waitUntilBellCached() const;
+    // Stops the server where it stands, and lets it go on.
+    void freeze() { server_.freeze(); }
+    void thaw() { server_.thaw(); }
 
 private:
     e2e::SoundServer server_;

@@ -3,6 +3,7 @@
 #include "SoundPlayer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #ifdef BRINDEL_WITH_CANBERRA
@@ -29,8 +30,10 @@ std::vector<int> allCells()
     return cells;
 }
 
-std::vector<Sound> gameSounds(const QString& cellFolder)
+std::vector<Sound> gameSounds(const QString& folder)
 {
+    // Named as a player would look for it, in the line that says a sample could not be used.
+    const QString cellFolder = QDir::cleanPath(folder);
     std::vector<Sound> sounds{{"bell", "", "event"}};
     for (int row = 1; row <= 4; ++row)
         for (int col = 1; col <= 4; ++col) {
@@ -129,10 +132,5 @@ bool GameSounds::cellsSettled() const
 
 bool GameSounds::cellsReady() const
 {
-    if (!cellsOn_ || !player_ || !player_->idle())
-        return false;
-    for (int sound : allCells())
-        if (!player_->heard(sound))
-            return false;
-    return true;
+    return cellsOn_ && player_ && player_->settled() && player_->idle() && anyCellHeard();
 }

@@ -37,7 +37,8 @@ public:
     bool anyCellHeard() const;
     // True once turning them on has come to an end, heard or not.
     bool cellsSettled() const;
-    // On, every cell heard, and nothing in progress: the next cell's sound starts at once.
+    // On, done loading with some cell heard, and nothing in progress: the next cell's sound
+    // starts at once.
     bool cellsReady() const;
 
 private:

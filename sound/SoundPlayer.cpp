@@ -1,7 +1,10 @@
 #include "SoundPlayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -22,14 +25,21 @@ struct SoundPlayer::Shared {
     const Limits limits;
     const std::function<Clock::time_point()> now;
 
+    // What the window's thread reads and writes at every sound goes without the lock: a
+    // player thread put off the processor while holding it would hold the window too.
+    static constexpr Clock::rep kNoCall = std::numeric_limits<Clock::rep>::min();
+    std::atomic<int> waiting{-1};                // the newest sound handed over, or -1
+    std::atomic<std::uint64_t> keptNow{0};       // one bit a sound: connected, and its sample kept
+    std::atomic<Clock::rep> callSince{kNoCall};  // when the call in progress began
+    std::atomic<std::uint32_t> wakeups{0};       // counts the thread's reasons to look again
+
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable changed; // the thread's work done, for the player's end
     std::vector<Sample> samples;
     bool connected = false;
     std::optional<Clock::time_point> failedAt;
     Task task = Task::None;
-    std::optional<Clock::time_point> callSince;
-    std::optional<int> waiting, alert;
+    std::optional<int> alert;
     std::optional<bool> alertOutcome = false;
     bool stopping = false;
     bool gone = false;
@@ -44,16 +54,32 @@ struct SoundPlayer::Shared {
     }
     bool backingOff(Clock::time_point at) const { return failedAt && at < *failedAt + limits.backOff; }
 
+    void wake()
+    {
+        wakeups.fetch_add(1);
+        wakeups.notify_one();
+    }
+
+    // Sets what heard() reads, after each change of the connection or of a sample.
+    void publish()
+    {
+        std::uint64_t kept = 0;
+        for (std::size_t sound = 0; sound < samples.size() && sound < 64; ++sound)
+            if (connected && samples[sound] == Sample::Kept)
+                kept |= std::uint64_t(1) << sound;
+        keptNow = kept;
+    }
+
     // Runs a call into the server without the lock.
     template <typename Call>
     auto call(std::unique_lock<std::mutex>& lock, Task what, Call&& run)
     {
         task = what;
-        callSince = now();
+        callSince = now().time_since_epoch().count();
         lock.unlock();
         const auto result = run();
         lock.lock();
-        callSince.reset();
+        callSince = kNoCall;
         task = Task::None;
         changed.notify_all();
         return result;
@@ -63,7 +89,7 @@ struct SoundPlayer::Shared {
     // long after its moment.
     void dropWaiting()
     {
-        waiting.reset();
+        waiting = -1;
         if (alert) {
             alert.reset();
             alertOutcome = false;
@@ -73,6 +99,7 @@ struct SoundPlayer::Shared {
     void serverFailed(std::unique_lock<std::mutex>& lock)
     {
         connected = false;
+        publish();
         failedAt = now();
         dropWaiting();
         call(lock, Task::Connecting, [this] {
@@ -96,6 +123,7 @@ struct SoundPlayer::Shared {
         for (Sample& sample : samples)
             if (sample != Sample::Unwanted)
                 sample = Sample::Wanted;
+        publish();
     }
 
     void cache(std::unique_lock<std::mutex>& lock, int sound)
@@ -106,6 +134,7 @@ struct SoundPlayer::Shared {
             serverFailed(lock);
         else
             samples[sound] = result == SoundOutput::Result::Done ? Sample::Kept : Sample::Failed;
+        publish();
     }
 
     // False when the sound did not start.
@@ -117,13 +146,23 @@ struct SoundPlayer::Shared {
             call(lock, Task::Playing, [this, sound] { return output->play(sounds[sound]); });
         if (result == SoundOutput::Result::ServerFailed)
             serverFailed(lock);
-        else if (result == SoundOutput::Result::SoundFailed)
+        else if (result == SoundOutput::Result::SoundFailed) {
             samples[sound] = Sample::Failed;
+            publish();
+        }
         return result == SoundOutput::Result::Done;
     }
 
     // A sound to play; or, before any connection failed, a sample to keep.
-    bool needsServer() const { return waiting || alert || (firstWanted() && !failedAt); }
+    bool needsServer() const { return waiting >= 0 || alert || (firstWanted() && !failedAt); }
+
+    // Waits for a reason to look again that came after `seen`, without the lock.
+    void sleep(std::unique_lock<std::mutex>& lock, std::uint32_t seen)
+    {
+        lock.unlock();
+        wakeups.wait(seen);
+        lock.lock();
+    }
 };
 
 SoundPlayer::SoundPlayer(std::unique_ptr<SoundOutput> output, std::vector<Sound> sounds, Limits limits,
@@ -137,7 +176,7 @@ SoundPlayer::~SoundPlayer()
 {
     std::unique_lock lock(shared_->mutex);
     shared_->stopping = true;
-    shared_->changed.notify_all();
+    shared_->wake();
     // An idle thread only has to let the output go, which takes no server's answer; a thread
     // inside a call may be stuck there for as long as the server keeps silent.
     const bool idle = shared_->task == Task::None
@@ -153,17 +192,21 @@ void SoundPlayer::serve(const std::shared_ptr<Shared>& shared)
 {
     Shared& s = *shared;
     std::unique_lock lock(s.mutex);
-    while (!s.stopping) {
+    for (;;) {
+        // Read before looking, so that a reason given while looking is not slept through.
+        const std::uint32_t seen = s.wakeups.load();
+        if (s.stopping)
+            break;
         if (!s.connected) {
             if (s.backingOff(s.now())) {
                 s.dropWaiting();
                 // Looked for again by the first sound after the back-off, not before: a server
                 // that is not there costs nothing while nothing is played.
-                s.changed.wait(lock);
+                s.sleep(lock, seen);
                 continue;
             }
             if (!s.needsServer()) {
-                s.changed.wait(lock);
+                s.sleep(lock, seen);
                 continue;
             }
             s.connect(lock);
@@ -178,9 +221,7 @@ void SoundPlayer::serve(const std::shared_ptr<Shared>& shared)
                 s.alertOutcome = started;
             continue;
         }
-        if (s.waiting) {
-            const int sound = *s.waiting;
-            s.waiting.reset();
+        if (const int sound = s.waiting.exchange(-1); sound >= 0) {
             s.play(lock, sound);
             continue;
         }
@@ -188,7 +229,7 @@ void SoundPlayer::serve(const std::shared_ptr<Shared>& shared)
             s.cache(lock, *sound);
             continue;
         }
-        s.changed.wait(lock);
+        s.sleep(lock, seen);
     }
     lock.unlock();
     s.output.reset();
@@ -203,16 +244,15 @@ void SoundPlayer::load(const std::vector<int>& sounds)
     for (int sound : sounds)
         if (shared_->valid(sound) && shared_->samples[sound] == Sample::Unwanted)
             shared_->samples[sound] = Sample::Wanted;
-    shared_->changed.notify_all();
+    shared_->wake();
 }
 
 void SoundPlayer::play(int sound)
 {
-    const std::lock_guard lock(shared_->mutex);
     if (!shared_->valid(sound))
         return;
     shared_->waiting = sound;
-    shared_->changed.notify_all();
+    shared_->wake();
 }
 
 void SoundPlayer::playAlert(int sound)
@@ -224,7 +264,7 @@ void SoundPlayer::playAlert(int sound)
     }
     shared_->alert = sound;
     shared_->alertOutcome.reset();
-    shared_->changed.notify_all();
+    shared_->wake();
 }
 
 std::optional<bool> SoundPlayer::alertStarted() const
@@ -235,17 +275,17 @@ std::optional<bool> SoundPlayer::alertStarted() const
 
 bool SoundPlayer::heard(int sound) const
 {
-    const std::lock_guard lock(shared_->mutex);
     const Shared& s = *shared_;
-    if (!s.valid(sound) || !s.connected || s.samples[sound] != Sample::Kept)
+    if (!s.valid(sound) || sound >= 64 || !(s.keptNow.load() & (std::uint64_t(1) << sound)))
         return false;
-    return !(s.callSince && s.now() - *s.callSince > s.limits.overdue);
+    const Clock::rep since = s.callSince.load();
+    return since == Shared::kNoCall || s.now() - Clock::time_point(Clock::duration(since)) <= s.limits.overdue;
 }
 
 bool SoundPlayer::idle() const
 {
     const std::lock_guard lock(shared_->mutex);
-    return shared_->task == Task::None && !shared_->waiting && !shared_->alert
+    return shared_->task == Task::None && shared_->waiting < 0 && !shared_->alert
         && !(shared_->connected && shared_->firstWanted());
 }
 

@@ -24,7 +24,8 @@ public:
         std::chrono::milliseconds backOff{std::chrono::seconds(5)};
     };
 
-    // `sounds` are known by their place in the list. Nothing connects until load() or a play.
+    // `sounds` (at most 64) are known by their place in the list. Nothing connects until load()
+    // or a play.
     // `now` is read on both threads; the back-off and the overdue limit are kept on it. A
     // server that failed is looked for again by the first sound played after the back-off.
     SoundPlayer(std::unique_ptr<SoundOutput> output, std::vector<Sound> sounds, Limits limits,
@@ -37,7 +38,8 @@ public:
     // Has the server keep these sounds, connecting first, in the background; and again after
     // each new connection.
     void load(const std::vector<int>& sounds);
-    // Hands a sound over. The newest one waiting replaces the one before it.
+    // Hands a sound over, without waiting for the player. The newest one waiting replaces the
+    // one before it.
     void play(int sound);
     // Hands an alert over: played before any other sound waiting, and never replaced by one.
     void playAlert(int sound);

@@ -26,11 +26,11 @@ constexpr int RecordingRate = 44100;
 
 // A game with its sounds on, a server of its own, and a recording of all it plays.
 struct ListenedGame {
-    ListenedGame()
+    explicit ListenedGame(const std::string& program = BRINDEL_OBSERVED_PATH)
         : server({}, "rate=44100")
         , recording(server, RecordingRate)
         , config(makeConfigFolder())
-        , session(BRINDEL_OBSERVED_PATH, {"--sonido"}, false,
+        , session(program, {"--sonido"}, false,
                   {{"PULSE_SERVER", server.address()}, {"CANBERRA_DRIVER", "pulse"}, {"XDG_CONFIG_HOME", config}})
     {
     }
@@ -52,9 +52,9 @@ struct ListenedGame {
     // the server's last answer: the server lists the last sample a moment before, and until
     // then the game's sound thread is busy and passes over a sound (on a loaded machine, the
     // first cell of the frame's walk, half a second after the listing).
-    bool soundsCached()
+    bool soundsCached(int sounds = 16)
     {
-        return XDisplay::waitUntil([&] { return server.samplesKept("brindel-casilla-") == 16; }, 20s, 100ms)
+        return XDisplay::waitUntil([&] { return server.samplesKept("brindel-casilla-") == sounds; }, 20s, 100ms)
             && XDisplay::waitUntil([&] { return session.cellSoundsReady() == true; }, 20s, 20ms);
     }
 
@@ -99,16 +99,12 @@ std::vector<Cell> cellsOf(const std::vector<HeardSound>& sounds)
     return out;
 }
 
-} // namespace
-
-// The keyboard's frame walks the whole board, and each cell's sound, as the server plays it,
-// is decoded as that cell: sixteen sounds, sixteen different cells.
-TEST(CellSounds, theFrameWalksTheSixteenSoundsAndEachIsToldApart)
+// The keyboard's frame walked over the whole board, row by row, back and forth: the cells in
+// the order the frame reached them.
+std::vector<Cell> walkTheBoard(GameSession& session)
 {
-    ListenedGame game;
-    ASSERT_TRUE(game.soundsCached()) << game.server.pactlOutput({"list", "samples", "short"});
-    XDisplay& x = game.session.x();
-    x.focus(game.session.window());
+    XDisplay& x = session.x();
+    x.focus(session.window());
     // From "Jugar", backwards round the chain to the board: its frame starts top left.
     x.keyDown("Shift_L");
     x.key("Tab");
@@ -128,6 +124,18 @@ TEST(CellSounds, theFrameWalksTheSixteenSoundsAndEachIsToldApart)
             std::this_thread::sleep_for(400ms);
         }
     }
+    return walked;
+}
+
+} // namespace
+
+// The keyboard's frame walks the whole board, and each cell's sound, as the server plays it,
+// is decoded as that cell: sixteen sounds, sixteen different cells.
+TEST(CellSounds, theFrameWalksTheSixteenSoundsAndEachIsToldApart)
+{
+    ListenedGame game;
+    ASSERT_TRUE(game.soundsCached()) << game.server.pactlOutput({"list", "samples", "short"});
+    const std::vector<Cell> walked = walkTheBoard(game.session);
     // The recording trails the server's output a little. The game is silent until the walk,
     // so every sound recorded is the walk's: the first comes within milliseconds of the walk's
     // start, closer than the recording's clock can tell (it was read up to 4 ms before it).
@@ -135,6 +143,45 @@ TEST(CellSounds, theFrameWalksTheSixteenSoundsAndEachIsToldApart)
     XDisplay::waitUntil([&] { return (sounds = game.heardSince(Clock::time_point::min())).size() >= walked.size(); },
                         5s, 50ms);
     EXPECT_EQ(cells(cellsOf(sounds)), cells(walked)) << describe(sounds) << game.session.game().output();
+}
+
+// A sample missing from the installed sounds silences its cell alone, and standard error names
+// the file: the other fifteen sound as the frame walks the board.
+TEST(CellSounds, aMissingSampleSilencesItsCellAloneAndNamesItsFile)
+{
+    // The program and its sounds where it finds them, one left out.
+    std::string folder = "/tmp/brindel-missing-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder.data()));
+    namespace fs = std::filesystem;
+    const fs::path program = fs::path(folder) / "bin" / "brindel_observed";
+    const fs::path sounds = (program.parent_path() / BRINDEL_SOUNDS_FROM_PROGRAM).lexically_normal();
+    fs::create_directories(program.parent_path());
+    fs::create_directories(sounds);
+    fs::copy_file(BRINDEL_OBSERVED_PATH, program);
+    const fs::path built = (fs::path(BRINDEL_OBSERVED_PATH).parent_path() / BRINDEL_SOUNDS_FROM_PROGRAM).lexically_normal();
+    for (const auto& entry : fs::directory_iterator(built))
+        if (entry.path().filename() != "casilla-2-3.wav")
+            fs::copy_file(entry.path(), sounds / entry.path().filename());
+    {
+        ListenedGame game(program.string());
+        ASSERT_TRUE(game.soundsCached(15)) << game.server.pactlOutput({"list", "samples", "short"});
+        std::vector<Cell> expected;
+        for (const Cell& cell : walkTheBoard(game.session))
+            if (!(cell.row == 1 && cell.col == 2))
+                expected.push_back(cell);
+        std::vector<HeardSound> heard;
+        XDisplay::waitUntil([&] { return (heard = game.heardSince(Clock::time_point::min())).size() >= expected.size(); },
+                            5s, 50ms);
+        EXPECT_EQ(cells(cellsOf(heard)), cells(expected)) << describe(heard);
+        game.session.x().click(game.session.salir());
+        EXPECT_EQ(game.session.game().waitExit(10s), std::optional<int>(0));
+        const std::string said = game.session.game().output();
+        EXPECT_NE(said.find((sounds / "casilla-2-3.wav").string()), std::string::npos) << said;
+        // One line, however often the cell was reached.
+        EXPECT_EQ(said.find("casilla-2-3.wav"), said.rfind("casilla-2-3.wav")) << said;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 // A whole game at the fastest speed played from the sounds alone: each show is decoded from
