@@ -40,9 +40,9 @@ if [ "${SANITIZERS:-1}" != 0 ]; then
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DBRINDEL_SANITIZE=ON \
         -DBRINDEL_CHECK_INVARIANTS=ON -DBRINDEL_WINDOWS_TESTS=OFF >/dev/null
     cmake --build build-sanitize -j "$jobs"
-    # The braille player's two games drive the same code as the game by ear, for three minutes
-    # more: the Debug stage plays them.
-    run_tests --test-dir build-sanitize --output-on-failure --timeout 1800 --label-exclude braille-player
+    # The braille player's games, and the by-ear games with the sounds asked for and no server,
+    # drive the same code as the game by ear, for minutes more: the Debug stage plays them.
+    run_tests --test-dir build-sanitize --output-on-failure --timeout 1800 --label-exclude one-stage
     # What the random-input run did: its seed (to replay it) and its figures.
     grep -h "^monkey " build-sanitize/Testing/Temporary/LastTest.log || true
 fi

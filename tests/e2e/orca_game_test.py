@@ -32,6 +32,10 @@ folder), into a private PulseAudio's null sink that the test records. At the fas
 then says "Máquina" and
 "Te toca" and no step between: the show is taken from the recording, decoded by the scheme
 alone (the row by its pitch, the column by the level between the ears), and answered so.
+BRINDEL_ORCA_CELL_SOUNDS=pipewire does the same with PipeWire, its PulseAudio layer and
+WirePlumber as the server, as on Debian 13's desktop. BRINDEL_ORCA_CELL_SOUNDS=noserver starts
+the game with --sonido where there is no sound server: the sounds cannot be heard, so every
+step of every show must be said, the fastest too.
 """
 import os
 import re
@@ -59,7 +63,12 @@ DESKTOP = DESKTOPS[sys.argv[2] if len(sys.argv) > 2 else "x11"]
 # speech keeps pace with a step lit 1.2 s.
 FAST_SPEED = int(os.environ.get("BRINDEL_ORCA_FAST_SPEED", "3"))
 FAST_MS = {2: 1200, 3: 700}[FAST_SPEED]
-CELL_SOUNDS = bool(os.environ.get("BRINDEL_ORCA_CELL_SOUNDS"))
+# The cells' sounds: heard through a PulseAudio of the test's own ("1"), or through PipeWire and
+# its PulseAudio layer as on Debian 13's desktop ("pipewire"); or asked for with --sonido where
+# there is no sound server at all ("noserver"), so that every step must be said.
+SOUNDS_MODE = os.environ.get("BRINDEL_ORCA_CELL_SOUNDS", "")
+CELL_SOUNDS = SOUNDS_MODE in ("1", "pipewire")
+SOUNDS_WITHOUT_SERVER = SOUNDS_MODE == "noserver"
 # What the player goes by: Orca's speech, or (BRINDEL_ORCA_READS=braille) the braille display
 # alone, as a deafblind player does.
 BY_BRAILLE = os.environ.get("BRINDEL_ORCA_READS") == "braille"
@@ -334,7 +343,9 @@ def start_everything(tmp):
                                          SPEECHD_ADDRESS="unix_socket:" + os.path.join(tmp, "no-speech-dispatcher")))
     if CELL_SOUNDS:
         # The game's sounds go to a sound server of the test's own, which one recorder hears.
-        if not os.environ.get("BRINDEL_ORCA_SPEECH"):
+        if SOUNDS_MODE == "pipewire":
+            start_pipewire()
+        elif not os.environ.get("BRINDEL_ORCA_SPEECH"):
             children.append(subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
                                               "--load=module-null-sink sink_name=null",
                                               "--load=module-native-protocol-unix", "--use-pid-file=no"],
@@ -372,7 +383,7 @@ def start_everything(tmp):
     if not CELL_SOUNDS:
         env["PULSE_SERVER"] = "unix:/nonexistent/brindel-test-has-no-sound-server"
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # Orca turns the bridge on
-    game = subprocess.Popen([PROGRAM], env=env)
+    game = subprocess.Popen([PROGRAM] + (["--sonido"] if SOUNDS_WITHOUT_SERVER else []), env=env)
     children.append(game)
     return desktop, game, listener
 
@@ -603,6 +614,20 @@ def lose(keys, player, show):
     else:
         keys.give_focus()
         player.enter_board([])
+
+
+def start_pipewire():
+    """PipeWire, its session manager and its PulseAudio layer, with a null sink as the default:
+    the game and the recorder reach it as they reach PulseAudio."""
+    for program in ["pipewire", "wireplumber", "pipewire-pulse"]:
+        children.append(subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        if program == "pipewire":
+            wait_until("PipeWire", lambda: os.path.exists(os.path.join(os.environ["XDG_RUNTIME_DIR"], "pipewire-0")))
+    wait_until("PipeWire's PulseAudio layer",
+               lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
+    for command in [["load-module", "module-null-sink", "sink_name=null"], ["set-default-sink", "null"]]:
+        if subprocess.run(["pactl"] + command, capture_output=True).returncode != 0:
+            fail("PipeWire made no null sink: pactl %s" % " ".join(command))
 
 
 def turn_the_sounds_on(keys):

@@ -105,6 +105,15 @@ QStringList textsSharingANotification()
     } while (false)
 #endif
 
+// A build without a sound server's player hears nothing: its sounds are never on in fact.
+#ifdef BRINDEL_WITH_CANBERRA
+#define skipWithoutASoundServersPlayer() \
+    do {                                 \
+    } while (false)
+#else
+#define skipWithoutASoundServersPlayer() QSKIP("built without a sound server's player")
+#endif
+
 // A private sound server for one case, which the game reaches as it reaches a desktop's. The
 // game is sent back to no server when it goes.
 class ServerForTheTest {
@@ -262,6 +271,8 @@ private slots:
         QFETCH(int, speed);
         QFETCH(bool, server);
         QFETCH(bool, stepSaid);
+        if (server)
+            skipWithoutASoundServersPlayer();
         std::optional<ServerForTheTest> sounds;
         if (server)
             sounds.emplace();
@@ -283,6 +294,7 @@ private slots:
     // every step after it is said, as in a game without sounds.
     void aServerThatGoesAwayMidShowHasTheStepsSaidFromTheNextStepOn()
     {
+        skipWithoutASoundServersPlayer();
         std::optional<ServerForTheTest> sounds(std::in_place);
         form->setCellSounds(true, false);
         QTRY_VERIFY(form->cellSoundsReady());
@@ -330,6 +342,8 @@ private slots:
     {
         QFETCH(bool, server);
         QFETCH(QString, turnedOn);
+        if (server)
+            skipWithoutASoundServersPlayer();
         std::optional<ServerForTheTest> sounds;
         if (server)
             sounds.emplace();
