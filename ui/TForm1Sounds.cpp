@@ -15,7 +15,9 @@
 
 namespace {
 
-// Where the sounds are installed beside the program (and built beside it in a build tree).
+// Where the sounds are installed, found from the program's own folder rather than from the
+// prefix it was built for, so that a moved install still finds them; the build tree puts a
+// copy at the same place from each program that plays them.
 QString soundFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/" BRINDEL_SOUNDS_FROM_PROGRAM);
