@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-// The board's sixteen sounds. A cell's row is its pitch, four notes of a major chord over an
-// octave and a third (the top row the highest), because listeners name about four pitches
-// reliably; its column is where it stands between the ears, and also its timbre, so that one
-// speaker or mono headphones still tell the columns apart.
+// The board's sixteen sounds. A cell's row is its pitch, four notes of a major chord over one
+// octave (the top row the highest), because listeners name about four pitches reliably; its
+// column is where it stands between the ears, and also its timbre, so that one speaker or mono
+// headphones still tell the columns apart.
 namespace cell_sounds {
 
 constexpr int SampleRate = 48000;
