@@ -3,6 +3,7 @@
 #include "AccessibilityBridge.h"
 #include "Application.h"
 #include "BusChoice.h"
+#include "CommandLine.h"
 #include "PictureFile.h"
 #include "RememberedChoices.h"
 #include "TForm1.h"
@@ -42,7 +43,7 @@ void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare)
     QTimer::singleShot(std::chrono::seconds(1), &Form1, &TForm1::prepareSounds);
     // The board's sounds, when asked for or chosen last time, load with the bell: after the
     // first frame, and still well before a show's first step. The choice is read then too.
-    const bool soundsAsked = app.arguments().contains(QStringLiteral("--sonido"));
+    const bool soundsAsked = readCommandLine(app.arguments()).sounds;
     QTimer::singleShot(std::chrono::seconds(1), &Form1, [&Form1, soundsAsked] {
         if (soundsAsked || rememberedCellSounds())
             Form1.setCellSounds(true, false);
@@ -54,6 +55,10 @@ int runProgram(int& argc, char* argv[], const std::function<void(TForm1&)>& prep
 {
     const bool accessibilityBusNamed = settleBuses();
     Application app(argc, argv);
+    // Read once Qt has taken its own options out, and before anything else starts: help, the
+    // version or a mistyped option end the program here, without a window.
+    if (const CommandLine commandLine = readCommandLine(app.arguments()); commandLine.exitCode)
+        return finish(commandLine);
     if (accessibilityBusNamed)
         wakeAccessibilityBridge();
     return runGuarded(app, [&app, &prepare] { createAndRun(app, prepare); });

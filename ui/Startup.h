@@ -15,6 +15,7 @@ int runGuarded(Application& app, const std::function<void()>& steps);
 void createAndRun(Application& app, const std::function<void(TForm1&)>& prepare = {});
 
 // The whole program: the buses settled before the application object (Qt looks for them
-// once and would wait on a silent one), then createAndRun under the start-up guard.
-// prepare as for createAndRun. Returns the exit code, always 0.
+// once and would wait on a silent one), the command line, then createAndRun under the
+// start-up guard. prepare as for createAndRun. Returns the exit code: 0, or the command
+// line's own when it ends the program before the window (see readCommandLine).
 int runProgram(int& argc, char* argv[], const std::function<void(TForm1&)>& prepare = {});

@@ -31,6 +31,7 @@
 // Xlib names its event types as macros, which would stand in for Qt's names of the same.
 #undef KeyPress
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -168,11 +169,18 @@ private:
     QString lastPress_; // how the input that reached "Salir" last came
 };
 
-std::optional<unsigned long> numberArgument(int argc, char* argv[], const char* name)
+// Takes `name N` out of the arguments: the shipped program's start, given the rest, would
+// refuse an option it does not know.
+std::optional<unsigned long> takeNumberArgument(int& argc, char* argv[], const char* name)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::strtoul(argv[i + 1], nullptr, 10);
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0) {
+            const unsigned long value = std::strtoul(argv[i + 1], nullptr, 10);
+            std::copy(argv + i + 2, argv + argc + 1, argv + i);  // argv[argc], the null, too
+            argc -= 2;
+            return value;
+        }
+    }
     return std::nullopt;
 }
 
@@ -180,8 +188,8 @@ std::optional<unsigned long> numberArgument(int argc, char* argv[], const char* 
 
 int main(int argc, char* argv[])
 {
-    const std::optional<unsigned long> seed = numberArgument(argc, argv, "--seed");
-    const int boardLateMs = static_cast<int>(numberArgument(argc, argv, "--board-late-ms").value_or(0));
+    const std::optional<unsigned long> seed = takeNumberArgument(argc, argv, "--seed");
+    const int boardLateMs = static_cast<int>(takeNumberArgument(argc, argv, "--board-late-ms").value_or(0));
     std::optional<BoardStatePublisher> publisher;
     std::optional<WayOutReport> wayOut;
     // The shipped program's start, buses and all; only the window is watched and seeded.
