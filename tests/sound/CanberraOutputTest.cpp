@@ -1,14 +1,18 @@
 #include "CanberraOutput.h"
 #include "SoundPlayer.h"
+#include "sound_server.h"
 
 #include <QtTest>
 
 #include <canberra.h>
 
 #include <atomic>
+#include <filesystem>
+#include <map>
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -57,11 +61,77 @@ std::optional<int> exitOf(pid_t child, std::chrono::milliseconds limit)
     return status;
 }
 
+// Counts each opening of the files it watches.
+class Openings {
+public:
+    Openings() : fd_(inotify_init1(IN_NONBLOCK)) {}
+    ~Openings() { close(fd_); }
+    void watch(const std::string& file) { files_[inotify_add_watch(fd_, file.c_str(), IN_OPEN)] = file; }
+    std::map<std::string, int> counted()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                ++counts_[files_[event->wd]];
+                at += sizeof(inotify_event) + event->len;
+            }
+        return counts_;
+    }
+
+private:
+    int fd_;
+    std::map<int, std::string> files_;
+    std::map<std::string, int> counts_;
+};
+
 } // namespace
 
 class CanberraOutputTest : public QObject {
     Q_OBJECT
 private slots:
+    // Each sample is read once, when the server is given it to keep; every play after that is
+    // the server's kept copy: the theme's bell and a cell's own file alike.
+    void everySampleIsReadOnceAndPlayedFromTheServer()
+    {
+        namespace fs = std::filesystem;
+        const fs::path themeBell = "/usr/share/sounds/freedesktop/stereo/bell.oga";
+        if (!fs::exists(themeBell))
+            QSKIP("no freedesktop sound theme");
+        brindel::e2e::SoundServer server;
+        QTemporaryDir data;
+        const fs::path bell = fs::path(data.path().toStdString()) / "sounds/freedesktop/stereo/bell.oga";
+        const fs::path cell = fs::path(data.path().toStdString()) / "casilla-1-1.wav";
+        fs::create_directories(bell.parent_path());
+        fs::copy_file(themeBell, bell);
+        fs::copy_file(themeBell.parent_path().parent_path() / "index.theme", bell.parent_path().parent_path() / "index.theme");
+        fs::copy_file(fs::path(BRINDEL_MADE_SOUNDS) / "casilla-1-1.wav", cell);
+        qputenv("CANBERRA_DRIVER", "pulse");
+        qputenv("PULSE_SERVER", QByteArray::fromStdString(server.address()));
+        // The theme is looked for here alone.
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", data.path().toUtf8());
+        Openings openings;
+        openings.watch(bell.string());
+        openings.watch(cell.string());
+        {
+            SoundPlayer player(std::make_unique<CanberraOutput>("brindel-test"),
+                               {{"bell", "", "event"}, {"brindel-test-cell", cell.string(), "game"}}, {});
+            player.load({0, 1});
+            QTRY_VERIFY(player.settled() && player.heard(0) && player.heard(1));
+            for (int round = 0; round < 3; ++round) {
+                player.playAlert(0);
+                QTRY_COMPARE(player.alertStarted(), std::optional<bool>(true));
+                player.play(1);
+                QTRY_VERIFY(player.idle());
+            }
+            QVERIFY(player.heard(0) && player.heard(1));
+        }
+        const std::map<std::string, int> read = openings.counted();
+        QCOMPARE(read.count(bell.string()) ? read.at(bell.string()) : 0, 1);
+        QCOMPARE(read.count(cell.string()) ? read.at(cell.string()) : 0, 1);
+    }
+
     // With no server the answer is "not available"; "no such driver" means a connection missed
     // the driver another one was loading, which two contexts on two threads did now and then,
     // and more often still crashed or hung the process.

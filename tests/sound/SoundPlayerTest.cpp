@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace std::chrono_literals;
 using Result = SoundOutput::Result;
@@ -115,8 +116,14 @@ struct Rig {
 // instead of hanging the test.
 bool returnsAtOnce(const std::function<void()>& what)
 {
-    auto done = std::async(std::launch::async, what);
-    return done.wait_for(kHeldForGood) == std::future_status::ready;
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> returned = done->get_future();
+    // Left to run when held for good: the test fails instead of waiting with it.
+    std::thread([what, done] {
+        what();
+        done->set_value();
+    }).detach();
+    return returned.wait_for(kHeldForGood) == std::future_status::ready;
 }
 
 } // namespace
@@ -156,7 +163,7 @@ private slots:
         rig.player->load({kBell, kA, kB, kC});
         QTRY_VERIFY(rig.player->settled());
         rig.server->hang();
-        rig.player->play(kA);
+        QVERIFY2(returnsAtOnce([&] { rig.player->play(kA); }), "a play held its caller while the server kept it");
         QTRY_COMPARE(rig.server->inCall.load(), 1);
         QVERIFY2(returnsAtOnce([&] {
                      rig.player->play(kB);
