@@ -625,9 +625,11 @@ def start_pipewire():
             wait_until("PipeWire", lambda: os.path.exists(os.path.join(os.environ["XDG_RUNTIME_DIR"], "pipewire-0")))
     wait_until("PipeWire's PulseAudio layer",
                lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
-    for command in [["load-module", "module-null-sink", "sink_name=null"], ["set-default-sink", "null"]]:
-        if subprocess.run(["pactl"] + command, capture_output=True).returncode != 0:
-            fail("PipeWire made no null sink: pactl %s" % " ".join(command))
+    if subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=null"], capture_output=True).returncode:
+        fail("PipeWire made no null sink")
+    # The sink is made by the graph a moment after the module is loaded.
+    wait_until("the null sink as the default", lambda: subprocess.run(
+        ["pactl", "set-default-sink", "null"], capture_output=True).returncode == 0, limit=10)
 
 
 def turn_the_sounds_on(keys):
