@@ -37,7 +37,7 @@ PlayHold measurePlayHold(int seconds)
         setenv(name.c_str(), value.c_str(), 1);
     PlayHold hold;
     {
-        GameSounds sounds(QStringLiteral(BRINDEL_BUILT_SOUNDS));
+        GameSounds sounds(QStringLiteral(BRINDEL_MADE_SOUNDS));
         sounds.setCellsOn(true);
         server.waitUntilCached();
         e2e::XDisplay::waitUntil([&] { return sounds.cellsReady(); }, 20s, 20ms);
