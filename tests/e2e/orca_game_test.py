@@ -619,10 +619,16 @@ def lose(keys, player, show):
 def start_pipewire():
     """PipeWire, its session manager and its PulseAudio layer, with a null sink as the default:
     the game and the recorder reach it as they reach PulseAudio."""
+    runtime = os.environ["XDG_RUNTIME_DIR"]
     for program in ["pipewire", "wireplumber", "pipewire-pulse"]:
-        children.append(subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        children.append(subprocess.Popen([program], stdout=subprocess.DEVNULL,
+                                         stderr=open(os.path.join(runtime, program + ".err"), "w")))
         if program == "pipewire":
-            wait_until("PipeWire", lambda: os.path.exists(os.path.join(os.environ["XDG_RUNTIME_DIR"], "pipewire-0")))
+            wait_until("PipeWire", lambda: os.path.exists(os.path.join(runtime, "pipewire-0")))
+    # Not a pactl before the layer's socket is there: it would start a PulseAudio of its own in
+    # the socket's place.
+    wait_until("PipeWire's PulseAudio socket", lambda: os.path.exists(os.path.join(runtime, "pulse", "native")),
+               limit=10)
     wait_until("PipeWire's PulseAudio layer",
                lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
     if subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=null"], capture_output=True).returncode:
