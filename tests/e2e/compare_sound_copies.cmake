@@ -1,0 +1,22 @@
+# cmake -DMADE=<the made sounds> -DCOPIES=<the folders holding copies> -P compare_sound_copies.cmake
+# Fails naming each copy that is missing or differs from the sound it copies.
+set(stale)
+foreach(folder ${COPIES})
+    foreach(wav ${MADE})
+        cmake_path(GET wav FILENAME name)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${wav} ${folder}/${name}
+                        RESULT_VARIABLE differs OUTPUT_QUIET ERROR_QUIET)
+        if(differs)
+            list(APPEND stale ${folder}/${name})
+        endif()
+    endforeach()
+endforeach()
+list(LENGTH COPIES folders)
+if(folders EQUAL 0)
+    message(FATAL_ERROR "no copy of the sounds to compare")
+endif()
+if(stale)
+    list(JOIN stale "\n  " listed)
+    message(FATAL_ERROR "copies that are not the sounds as made:\n  ${listed}")
+endif()
+message(STATUS "${folders} folders of copies, each the sounds as made")
