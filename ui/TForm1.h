@@ -7,6 +7,7 @@
 
 #include <QPoint>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,7 @@ private:
     bool saysSteps(QPoint cell) const;
     // Says whether the board's sounds are on, and whether they can be heard.
     void sayCellSounds();
+    void sayCellSoundsOnceSettled(int asked, std::chrono::steady_clock::time_point deadline);
 
     Announcer* announcer_ = nullptr; // owned by the status bar
     std::unique_ptr<GameSounds> sounds_;

@@ -62,21 +62,21 @@ bool TForm1::saysSteps(QPoint cell) const
 
 void TForm1::sayCellSounds()
 {
+    sayCellSoundsOnceSettled(++cellSoundsAsked_, std::chrono::steady_clock::now() + std::chrono::seconds(2));
+}
+
+void TForm1::sayCellSoundsOnceSettled(int asked, std::chrono::steady_clock::time_point deadline)
+{
     // Said once turning them on has come to an end, so that what is said is what is heard. A
     // second S meanwhile is said on its own.
-    const int asked = ++cellSoundsAsked_;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    auto say = std::make_shared<std::function<void()>>();
-    *say = [this, asked, deadline, say] {
-        if (asked != cellSoundsAsked_)
-            return;
-        if (!sounds_->cellsSettled() && std::chrono::steady_clock::now() < deadline) {
-            QTimer::singleShot(std::chrono::milliseconds(20), this, *say);
-            return;
-        }
-        announcer_->announce(spokenCellSounds(cellSoundsOn(), sounds_->anyCellHeard()));
-    };
-    (*say)();
+    if (asked != cellSoundsAsked_)
+        return;
+    if (!sounds_->cellsSettled() && std::chrono::steady_clock::now() < deadline) {
+        QTimer::singleShot(std::chrono::milliseconds(20), this,
+                           [this, asked, deadline] { sayCellSoundsOnceSettled(asked, deadline); });
+        return;
+    }
+    announcer_->announce(spokenCellSounds(cellSoundsOn(), sounds_->anyCellHeard()));
 }
 
 // S from anywhere in the window: every control leaves the letters it does not use to the
