@@ -4,8 +4,9 @@
 # (without one, Qt's accessibility bridge would try to start a bus and hide everything else).
 #   ./bench/run.sh           the full run, about seven minutes
 #   ./bench/run.sh --smoke   every part briefly, to see that the bench works
-#   ./bench/run.sh --sounds  the board's sounds alone: each cell's onset at a sound server's
-#                            output, PulseAudio's, or PipeWire's with BRINDEL_BENCH_SOUND_SERVER=pipewire
+#   ./bench/run.sh --sounds  the sounds alone: a cell's sound handed over, the bell's onset and
+#                            each cell's at a sound server's output, PulseAudio's, or PipeWire's
+#                            with BRINDEL_BENCH_SOUND_SERVER=pipewire
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
