@@ -68,27 +68,37 @@ std::shared_ptr<SoundPlayer> playerFor(std::unique_ptr<SoundOutput> output, cons
 GameSounds::GameSounds(QString cellFolder) : GameSounds(desktopOutput(), cellFolder) {}
 
 GameSounds::GameSounds(std::unique_ptr<SoundOutput> output, QString cellFolder)
-    : player_(playerFor(std::move(output), cellFolder))
+    : output_(std::move(output)), cellFolder_(std::move(cellFolder))
 {
 }
 
 GameSounds::~GameSounds() = default;
 
+SoundPlayer* GameSounds::player()
+{
+    // Made at the first sound asked for, not with the window: its thread and its memory come
+    // after the first frame.
+    if (!player_ && output_)
+        player_ = playerFor(std::move(output_), cellFolder_);
+    return player_.get();
+}
+
 void GameSounds::prepare()
 {
-    if (player_)
-        player_->load({kBell});
+    if (SoundPlayer* player = this->player())
+        player->load({kBell});
 }
 
 void GameSounds::bell()
 {
     // Many desktops mute the X bell, and under Wayland there is none: it stands in only for a
     // bell that cannot be heard.
-    if (!player_ || !player_->heard(kBell)) {
+    SoundPlayer* player = this->player();
+    if (!player || !player->heard(kBell)) {
         QApplication::beep();
         return;
     }
-    player_->playAlert(kBell);
+    player->playAlert(kBell);
     // A server that fails just now: the X bell comes while it still sounds like the failure's,
     // and never beside the theme's.
     QTimer::singleShot(std::chrono::milliseconds(450), qApp, [player = std::weak_ptr<SoundPlayer>(player_)] {
@@ -101,8 +111,10 @@ void GameSounds::bell()
 void GameSounds::setCellsOn(bool on)
 {
     cellsOn_ = on;
-    if (on && player_)
-        player_->load(allCells());
+    if (!on)
+        return;
+    if (SoundPlayer* player = this->player())
+        player->load(allCells());
 }
 
 void GameSounds::playCell(int col, int row)

@@ -42,7 +42,12 @@ public:
     bool cellsReady() const;
 
 private:
-    // Null without an output. Shared with a bell's check that may come after the window.
-    const std::shared_ptr<SoundPlayer> player_;
+    SoundPlayer* player();
+
+    std::unique_ptr<SoundOutput> output_; // until the player takes it
+    const QString cellFolder_;
+    // Null until the first sound asked for, and without an output. Shared with a bell's check
+    // that may come after the window.
+    std::shared_ptr<SoundPlayer> player_;
     bool cellsOn_ = false;
 };
