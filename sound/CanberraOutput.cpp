@@ -39,6 +39,21 @@ ca_proplist* propertiesOf(const Sound& sound)
     return properties;
 }
 
+// libcanberra's code for `call` given the sound's properties; without a connection, a state
+// error, which counts as the server's.
+template <typename Call>
+int withProperties(ca_context* context, const Sound& sound, Call&& call)
+{
+    if (!context)
+        return CA_ERROR_STATE;
+    ca_proplist* properties = propertiesOf(sound);
+    if (!properties)
+        return CA_ERROR_OOM;
+    const int code = call(properties);
+    ca_proplist_destroy(properties);
+    return code;
+}
+
 } // namespace
 
 CanberraOutput::CanberraOutput(std::string applicationName) : applicationName_(std::move(applicationName)) {}
@@ -71,13 +86,9 @@ void CanberraOutput::disconnect()
 
 SoundOutput::Result CanberraOutput::cache(const Sound& sound)
 {
-    if (!context_)
-        return Result::ServerFailed;
-    ca_proplist* properties = propertiesOf(sound);
-    if (!properties)
-        return Result::ServerFailed;
-    const int code = ca_context_cache_full(context_, properties);
-    ca_proplist_destroy(properties);
+    const int code = withProperties(context_, sound, [this](ca_proplist* properties) {
+        return ca_context_cache_full(context_, properties);
+    });
     const Result result = resultOf(code);
     // The one place a player learns why a cell stays silent.
     if (result == Result::SoundFailed)
@@ -88,12 +99,7 @@ SoundOutput::Result CanberraOutput::cache(const Sound& sound)
 
 SoundOutput::Result CanberraOutput::play(const Sound& sound)
 {
-    if (!context_)
-        return Result::ServerFailed;
-    ca_proplist* properties = propertiesOf(sound);
-    if (!properties)
-        return Result::ServerFailed;
-    const int code = ca_context_play_full(context_, 0, properties, nullptr, nullptr);
-    ca_proplist_destroy(properties);
-    return resultOf(code);
+    return resultOf(withProperties(context_, sound, [this](ca_proplist* properties) {
+        return ca_context_play_full(context_, 0, properties, nullptr, nullptr);
+    }));
 }
