@@ -16,9 +16,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the program itself. Beyond them: the status line is laid out for
-# Liberation Sans.
+# Liberation Sans, and libcanberra is opened at the first sound, so the program does not name it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libcanberra0")
 # The failure's sound from the sound theme needs libcanberra's PulseAudio backend (a plugin,
 # loaded at run time) and the theme that holds the bell; without them the X bell rings. On a
 # Wayland desktop Qt would otherwise fall back to XWayland.

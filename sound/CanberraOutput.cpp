@@ -1,6 +1,6 @@
 #include "CanberraOutput.h"
 
-#include <canberra.h>
+#include "CanberraLibrary.h"
 
 #include <cstdio>
 
@@ -25,32 +25,32 @@ SoundOutput::Result resultOf(int code)
     }
 }
 
-ca_proplist* propertiesOf(const Sound& sound)
+ca_proplist* propertiesOf(const CanberraLibrary& ca, const Sound& sound)
 {
     ca_proplist* properties = nullptr;
-    if (ca_proplist_create(&properties) != CA_SUCCESS)
+    if (ca.proplistCreate(&properties) != CA_SUCCESS)
         return nullptr;
-    ca_proplist_sets(properties, CA_PROP_EVENT_ID, sound.id.c_str());
+    ca.proplistSets(properties, CA_PROP_EVENT_ID, sound.id.c_str());
     if (!sound.file.empty())
-        ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, sound.file.c_str());
-    ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, sound.role.c_str());
+        ca.proplistSets(properties, CA_PROP_MEDIA_FILENAME, sound.file.c_str());
+    ca.proplistSets(properties, CA_PROP_MEDIA_ROLE, sound.role.c_str());
     // Without it a play streams the sample again, even one the server keeps.
-    ca_proplist_sets(properties, CA_PROP_CANBERRA_CACHE_CONTROL, "permanent");
+    ca.proplistSets(properties, CA_PROP_CANBERRA_CACHE_CONTROL, "permanent");
     return properties;
 }
 
 // libcanberra's code for `call` given the sound's properties; without a connection, a state
 // error, which counts as the server's.
 template <typename Call>
-int withProperties(ca_context* context, const Sound& sound, Call&& call)
+int withProperties(const CanberraLibrary* ca, ca_context* context, const Sound& sound, Call&& call)
 {
-    if (!context)
+    if (!ca || !context)
         return CA_ERROR_STATE;
-    ca_proplist* properties = propertiesOf(sound);
+    ca_proplist* properties = propertiesOf(*ca, sound);
     if (!properties)
         return CA_ERROR_OOM;
     const int code = call(properties);
-    ca_proplist_destroy(properties);
+    ca->proplistDestroy(properties);
     return code;
 }
 
@@ -66,10 +66,15 @@ CanberraOutput::~CanberraOutput()
 bool CanberraOutput::connect()
 {
     disconnect();
-    int result = ca_context_create(&context_);
+    ca_ = canberraLibrary();
+    if (!ca_) {
+        lastConnection_ = CA_ERROR_NOTAVAILABLE;
+        return false;
+    }
+    int result = ca_->contextCreate(&context_);
     if (result == CA_SUCCESS) {
-        ca_context_change_props(context_, CA_PROP_APPLICATION_NAME, applicationName_.c_str(), nullptr);
-        result = ca_context_open(context_);
+        ca_->contextChangeProps(context_, CA_PROP_APPLICATION_NAME, applicationName_.c_str(), nullptr);
+        result = ca_->contextOpen(context_);
     }
     lastConnection_ = result;
     if (result != CA_SUCCESS)
@@ -80,26 +85,26 @@ bool CanberraOutput::connect()
 void CanberraOutput::disconnect()
 {
     if (context_)
-        ca_context_destroy(context_);
+        ca_->contextDestroy(context_);
     context_ = nullptr;
 }
 
 SoundOutput::Result CanberraOutput::cache(const Sound& sound)
 {
-    const int code = withProperties(context_, sound, [this](ca_proplist* properties) {
-        return ca_context_cache_full(context_, properties);
+    const int code = withProperties(ca_, context_, sound, [this](ca_proplist* properties) {
+        return ca_->contextCacheFull(context_, properties);
     });
     const Result result = resultOf(code);
     // The one place a player learns why a cell stays silent.
     if (result == Result::SoundFailed)
         std::fprintf(stderr, "brindel: no se puede usar el sonido %s: %s\n",
-                     sound.file.empty() ? sound.id.c_str() : sound.file.c_str(), ca_strerror(code));
+                     sound.file.empty() ? sound.id.c_str() : sound.file.c_str(), ca_->strerror(code));
     return result;
 }
 
 SoundOutput::Result CanberraOutput::play(const Sound& sound)
 {
-    return resultOf(withProperties(context_, sound, [this](ca_proplist* properties) {
-        return ca_context_play_full(context_, 0, properties, nullptr, nullptr);
+    return resultOf(withProperties(ca_, context_, sound, [this](ca_proplist* properties) {
+        return ca_->contextPlayFull(context_, 0, properties, nullptr, nullptr);
     }));
 }

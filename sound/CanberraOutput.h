@@ -6,6 +6,7 @@
 #include <string>
 
 struct ca_context;
+struct CanberraLibrary;
 
 // The desktop's sound server through libcanberra: one context, made on the thread that plays.
 // Samples are kept by the server for the context's life ("permanent"), and each play asks for
@@ -25,6 +26,7 @@ public:
 
 private:
     const std::string applicationName_;
+    const CanberraLibrary* ca_ = nullptr;
     ca_context* context_ = nullptr;
     std::atomic<int> lastConnection_{0};
 };
