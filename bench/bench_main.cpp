@@ -222,6 +222,7 @@ void soundPlayer(Table& table, const Plan& plan)
               !hold.answeringUs.empty() && summarise(hold.answeringUs).max < 200);
     table.add("the server stopped", "µs", hold.frozenUs, "< 200 max",
               !hold.frozenUs.empty() && summarise(hold.frozenUs).max < 200);
+    table.add("control: 2 µs of the window's own work after each play", "µs", hold.ownWorkUs);
     int unheard = 0;
     const std::vector<double> bell = measureBellOnsets(plan.bellRounds, unheard);
     table.section("The failure's bell: the wrong click (XTEST) to the bell at the server's output");

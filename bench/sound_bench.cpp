@@ -15,14 +15,27 @@ namespace brindel::bench {
 
 namespace {
 
-std::vector<double> timedPlays(GameSounds& sounds, std::chrono::seconds span)
+double microseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+std::vector<double> timedPlays(GameSounds& sounds, std::chrono::seconds span, std::vector<double>* ownWork = nullptr)
 {
     std::vector<double> us;
     const auto end = Clock::now() + span;
     for (int i = 0; Clock::now() < end; ++i) {
         const auto before = Clock::now();
         sounds.playCell(i % 4, (i / 4) % 4);
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+        us.push_back(microseconds(Clock::now() - before));
+        if (ownWork) {
+            // Busy until 2 µs have passed: anything that takes the processor meanwhile shows
+            // as time beyond them, as it would in a play.
+            const auto start = Clock::now();
+            while (Clock::now() - start < 2us) {
+            }
+            ownWork->push_back(microseconds(Clock::now() - start));
+        }
         std::this_thread::sleep_for(2ms);
     }
     return us;
@@ -41,7 +54,7 @@ PlayHold measurePlayHold(int seconds)
         sounds.setCellsOn(true);
         server.waitUntilCached();
         e2e::XDisplay::waitUntil([&] { return sounds.cellsReady(); }, 20s, 20ms);
-        hold.answeringUs = timedPlays(sounds, std::chrono::seconds(seconds));
+        hold.answeringUs = timedPlays(sounds, std::chrono::seconds(seconds), &hold.ownWorkUs);
         server.freeze();
         hold.frozenUs = timedPlays(sounds, std::chrono::seconds(seconds));
         server.thaw();

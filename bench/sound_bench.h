@@ -9,6 +9,10 @@ namespace brindel::bench {
 struct PlayHold {
     std::vector<double> answeringUs; // each play() of a cell, the server answering
     std::vector<double> frozenUs;    // each play() of a cell, the server stopped where it stands
+    // The control: 2 µs of the window's own work right after each play, the server answering.
+    // What holds it is the machine (a sound server's real-time threads, the other programs),
+    // not the hand-over.
+    std::vector<double> ownWorkUs;
 };
 
 // The board's sounds handed over every 2 ms for `seconds`, as fast as no show plays them, so
