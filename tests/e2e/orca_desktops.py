@@ -2,17 +2,36 @@
 
 Each desktop starts its display server, says what Orca's and the game's environments need, and
 types keys the way a keyboard would: through the X server's test extension on X11, through
-Mutter's remote-desktop interface on Wayland, which is how Mutter takes keys no device typed.
+Mutter's remote-desktop interface on Wayland, which is how Mutter takes keys no device typed,
+and through KWin's fake-input protocol under KWin's Wayland session.
+
+A desktop that cannot start here raises Unavailable with the reason.
 """
 import ctypes
 import ctypes.util
 import glob
 import os
 import re
+import shutil
 import subprocess
 import time
 
 from gi.repository import Gio, GLib
+
+
+class Unavailable(Exception):
+    """The desktop cannot run on this machine; the message says why."""
+
+
+def wait_for_window_manager(display, process, log_path, wait_until, fail, who):
+    """Until the window manager on `display` says it runs (_NET_SUPPORTING_WM_CHECK on the root)."""
+    def running():
+        if process.poll() is not None:
+            with open(log_path, errors="replace") as log:
+                fail("%s ended with %d:\n%s" % (who, process.returncode, log.read()[-3000:]))
+        return "window id #" in subprocess.run(["xprop", "-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                               capture_output=True, text=True).stdout
+    wait_until(who, running, limit=60)
 
 
 class XDesktop:
@@ -70,21 +89,32 @@ class XDesktop:
         return dict(env, QT_QPA_PLATFORM="xcb")
 
     def find_window(self, title):
-        root = self.x.XDefaultRootWindow(self.connection)
+        self.window = self._find_below(self.x.XDefaultRootWindow(self.connection), title)
+        return self.window is not None
+
+    def _find_below(self, window, title):
+        """The window named `title` among the children of `window`, or below them: a window
+        manager puts each window inside a frame of its own."""
         parent, root_out = ctypes.c_ulong(), ctypes.c_ulong()
         kids, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not self.x.XQueryTree(self.connection, root, ctypes.byref(root_out), ctypes.byref(parent),
+        if not self.x.XQueryTree(self.connection, window, ctypes.byref(root_out), ctypes.byref(parent),
                                  ctypes.byref(kids), ctypes.byref(count)):
-            return False
-        for i in range(count.value):
-            name = ctypes.c_char_p()
-            if self.x.XFetchName(self.connection, kids[i], ctypes.byref(name)) and name.value:
-                if name.value.decode("utf-8", "replace") == title:
-                    self.window = kids[i]
-                self.x.XFree(name)
+            return None
+        children = [kids[i] for i in range(count.value)]
         if kids:
             self.x.XFree(kids)
-        return self.window is not None
+        for child in children:
+            name = ctypes.c_char_p()
+            if self.x.XFetchName(self.connection, child, ctypes.byref(name)) and name.value:
+                named = name.value.decode("utf-8", "replace") == title
+                self.x.XFree(name)
+                if named:
+                    return child
+        for child in children:
+            found = self._find_below(child, title)
+            if found:
+                return found
+        return None
 
     def give_focus(self):
         """With no window manager nobody hands the game the keyboard, at its start or after
@@ -196,4 +226,128 @@ class MutterDesktop:
                 time.sleep(0.05)
 
 
-DESKTOPS = {desktop.name: desktop for desktop in (XDesktop, MutterDesktop)}
+class KWinX11Desktop(XDesktop):
+    """Xvfb with KWin as its window manager, as KDE Plasma's X11 session has it: KWin places
+    the window, gives it the keyboard and gives it back after the failure box."""
+
+    name = "kwin-x11"
+
+    def __init__(self, tmp, children, wait_until, fail):
+        if not shutil.which("kwin_x11"):
+            raise Unavailable("kwin_x11 is not installed (Debian: kwin-x11)")
+        super().__init__(tmp, children, wait_until, fail)
+        self.log = os.path.join(tmp, "kwin_x11.log")
+        env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb", KWIN_COMPOSE="N")
+        env.pop("WAYLAND_DISPLAY", None)
+        with open(self.log, "w") as log:
+            kwin = subprocess.Popen(["kwin_x11", "--replace"], env=env, stdout=log, stderr=subprocess.STDOUT)
+        children.append(kwin)
+        wait_for_window_manager(self.display, kwin, self.log, wait_until, fail, "kwin_x11")
+
+    def give_focus(self):
+        """KWin hands the keyboard to a new window and back to the game after its box."""
+
+
+# Linux input key codes, which KWin's fake input takes as a keyboard sends them.
+EVDEV_KEYS = {"Tab": 15, "space": 57, "Return": 28, "Shift_L": 42, "s": 31,
+              "Left": 105, "Up": 103, "Right": 106, "Down": 108}
+
+
+class KWinWaylandDesktop:
+    """KWin's Wayland session, headless, as KDE Plasma's: the game a native Wayland client,
+    Orca beside it, Xwayland for what Orca still asks of X, keys through KWin's fake input."""
+
+    name = "kwin-wayland"
+
+    def __init__(self, tmp, children, wait_until, fail):
+        self.fail = fail
+        installed = shutil.which("kwin_wayland")
+        sender = os.environ.get("BRINDEL_FAKE_INPUT_KEYS", "")
+        if not installed:
+            raise Unavailable("kwin_wayland is not installed (Debian: kwin-wayland)")
+        if not os.access(sender, os.X_OK):
+            raise Unavailable("no key sender for KWin was built (Debian: plasma-wayland-protocols, libwayland-dev)")
+        # The installed program carries file capabilities (to raise its own priority), which a
+        # container refuses to grant: a plain copy runs without them. KWin knows itself by its
+        # name, so the copy keeps it.
+        os.mkdir(os.path.join(tmp, "kwin"))
+        kwin = os.path.join(tmp, "kwin", "kwin_wayland")
+        shutil.copyfile(installed, kwin)
+        os.chmod(kwin, 0o755)
+        self.log = os.path.join(tmp, "kwin_wayland.log")
+        socket = "brindel-kwin-%d" % os.getpid()
+        session = os.path.join(tmp, "kwin-session")
+        env = dict(os.environ, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM"):
+            env.pop(name, None)
+        # KWin starts the session's programs once Xwayland is up, with the session's
+        # environment: the one program of this session writes that down for the test. KWin
+        # takes each program as one command line of its own.
+        writer = os.path.join(tmp, "kwin-session.sh")
+        with open(writer, "w") as script:
+            script.write('#!/bin/sh\nenv -0 > "%s.part" && mv "%s.part" "%s"\nexec sleep 100000\n'
+                         % (session, session, session))
+        os.chmod(writer, 0o755)
+        with open(self.log, "w") as log:
+            process = subprocess.Popen(
+                [kwin, "--virtual", "--xwayland", "--no-lockscreen", "--socket", socket,
+                 "--width", "1024", "--height", "768", writer],
+                env=env, stdout=log, stderr=subprocess.STDOUT)
+        children.append(process)
+
+        def session_written():
+            if process.poll() is not None:
+                with open(self.log, errors="replace") as log:
+                    fail("kwin_wayland ended with %d:\n%s" % (process.returncode, log.read()[-3000:]))
+            return os.path.exists(session)
+        wait_until("KWin's session", session_written, limit=60)
+        with open(session) as f:
+            written = dict(entry.split("=", 1) for entry in f.read().split("\0") if "=" in entry)
+        self.wayland = socket
+        self.display = written.get("DISPLAY")
+        self.xauthority = written.get("XAUTHORITY") or None
+        if not self.display:
+            fail("KWin started its session with no Xwayland display")
+        self.sender = subprocess.Popen([sender], env=dict(os.environ, WAYLAND_DISPLAY=socket),
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        children.append(self.sender)
+        self.press("Shift_L")
+
+    def session_env(self):
+        env = {"DISPLAY": self.display, "WAYLAND_DISPLAY": self.wayland, "XDG_SESSION_TYPE": "wayland",
+               "XDG_CURRENT_DESKTOP": "KDE"}
+        if self.xauthority:
+            env["XAUTHORITY"] = self.xauthority
+        return env
+
+    def orca_env(self, env):
+        return env
+
+    def game_env(self, env):
+        env = dict(env, QT_QPA_PLATFORM="wayland")
+        env.pop("DISPLAY", None)
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def find_window(self, title):
+        # A Wayland client's windows are its own; Orca saying its first control is the sign.
+        return True
+
+    def give_focus(self):
+        """KWin hands the keyboard to a new window and back to the game after its box."""
+
+    def press(self, *names):
+        """Holds each key in turn (modifiers first), then lets them go in reverse."""
+        codes = [EVDEV_KEYS[n] for n in names]
+        for state, order in ((1, codes), (0, list(reversed(codes)))):
+            for code in order:
+                self.sender.stdin.write("%d %d\n" % (code, state))
+                self.sender.stdin.flush()
+                if self.sender.stdout.readline().strip() != "ok":
+                    self.fail("KWin took no key %s (the key sender ended with %s)"
+                              % ("+".join(names), self.sender.poll()))
+                time.sleep(0.05)
+
+
+DESKTOPS = {desktop.name: desktop
+            for desktop in (XDesktop, MutterDesktop, KWinX11Desktop, KWinWaylandDesktop)}

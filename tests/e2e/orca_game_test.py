@@ -2,14 +2,14 @@
 """A whole game played by ear: Orca on the accessibility bus, real keys, no look at the tree.
 
 Run inside its own D-Bus session (dbus-run-session). Starts the accessibility bus, a desktop
-(Xvfb, or a headless Mutter with the game a native Wayland client), Orca with a fresh profile
+(Xvfb alone or with KWin, or a headless Mutter or KWin with the game a native Wayland client), Orca with a fresh profile
 and no synthesizer, and the game. Every answer is decided from what Orca
 said (its debug output has a line "SPEECH OUTPUT: '...'" per utterance): two rounds at the
 slowest speed, one at the fastest, then a wrong answer, the failure box, the score, OK and
 "Salir". The only thing read from the accessibility bus is when a cell lights, to measure how
 long Orca takes to say it.
 
-usage: orca_game_test.py PROGRAM [x11|wayland]
+usage: orca_game_test.py PROGRAM [x11|wayland|kwin-x11|kwin-wayland]
 Prints the whole transcript. BRINDEL_ORCA_TRANSCRIPT=FILE also writes it there.
 
 BRINDEL_ORCA_SPEECH=1 plays the same game with real speech: speech-dispatcher with its espeak-ng
@@ -55,7 +55,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 import braille_lines  # noqa: E402
-from orca_desktops import DESKTOPS  # noqa: E402
+from orca_desktops import DESKTOPS, Unavailable  # noqa: E402
 
 PROGRAM = sys.argv[1]
 DESKTOP = DESKTOPS[sys.argv[2] if len(sys.argv) > 2 else "x11"]
@@ -416,7 +416,12 @@ FAST = r"^(\d) (\d)$"
 def main():
     tmp = tempfile.mkdtemp(prefix="brindel-orca-")
     try:
-        desktop, game, _listener = start_everything(tmp)
+        try:
+            desktop, game, _listener = start_everything(tmp)
+        except Unavailable as why:
+            # ctest takes 77 for a skip; the reason is in the test's output.
+            print("SKIP: %s" % why)
+            sys.exit(77)
         keys = Hands(desktop)
         wait_until("the game's window", lambda: keys.find_window("El  Brindel "))
         window_at = time.monotonic()
