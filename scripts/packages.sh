@@ -26,11 +26,13 @@ ensure_packages() {
 GAME_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev qt6-wayland libxcb1-dev fonts-liberation2
     libcanberra-dev libcanberra-pulse sound-theme-freedesktop)
 # What the tests need on top (gdb: the random-input run prints the game's stacks when it stalls;
-# mutter and xwayland: the Wayland desktop the game is heard on with Orca).
+# mutter and xwayland: the Wayland desktop the game is heard on with Orca; KWin, its window
+# decoration and what the tests build their key sender for its Wayland session from: KDE
+# Plasma's desktop, on X11 and Wayland).
 TEST_PACKAGES=(libgtest-dev xvfb xauth libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db
     pulseaudio pulseaudio-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 weston
     libxdamage-dev libbenchmark-dev dbus-daemon x11-apps
     g++-mingw-w64-x86-64-posix googletest wine64 orca x11-utils gdb
-    mutter xwayland)
+    mutter xwayland kwin-x11 kwin-wayland breeze plasma-wayland-protocols libwayland-dev)
 # What making the Debian package needs on top of the game's.
 PACKAGE_PACKAGES=(dpkg-dev file lintian)

@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
+#include <ostream>
 #include <thread>
 
 using namespace brindel::e2e;
 using namespace std::chrono_literals;
 
 namespace {
+
+bool isInstalled(const std::string& program)
+{
+    return !QStandardPaths::findExecutable(QString::fromStdString(program)).isEmpty();
+}
 
 // _MOTIF_WM_HINTS: flags, functions, decorations, ...
 constexpr long kHintsFunctions = 1, kHintsDecorations = 2;
@@ -54,9 +62,28 @@ TEST(Window, namesItselfAsItsMenuEntrySoDocksShowTheOwlAndTheName)
     EXPECT_EQ(session.x().text(session.window(), "_NET_WM_NAME"), "El  Brindel ");
 }
 
-TEST(Window, underAWindowManagerTheFrameIsCentredAndRestoringRedrawsTheBoard)
+// The window managers of the desktops a player meets: openbox, and KDE Plasma's KWin, which
+// places windows by a policy of its own. KWin is started inside a session bus of its own, as
+// in a session, and without compositing, which Xvfb cannot give it.
+struct WindowManager {
+    const char* name;
+    const char* program;
+    std::vector<std::string> command;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowManager& manager)
 {
-    GameSession session(BRINDEL_PATH, {}, true);
+    return out << manager.name;
+}
+
+class UnderAWindowManager : public ::testing::TestWithParam<WindowManager> {};
+
+TEST_P(UnderAWindowManager, theFrameIsCentredTheWindowDrawnWholeAndRestoringRedrawsTheBoard)
+{
+    const WindowManager& manager = GetParam();
+    if (!isInstalled(manager.program))
+        GTEST_SKIP() << manager.program << " is not installed";
+    GameSession session(BRINDEL_PATH, {}, true, {}, manager.command);
     // Placing happens once the frame is known, just after the window first shows.
     ASSERT_TRUE(XDisplay::waitUntil(
         [&] {
@@ -66,8 +93,10 @@ TEST(Window, underAWindowManagerTheFrameIsCentredAndRestoringRedrawsTheBoard)
         10s))
         << "frame at " << session.x().frameRect(session.window()).x() << ","
         << session.x().frameRect(session.window()).y();
-    EXPECT_GT(session.x().frameRect(session.window()).height(), 403) << "openbox gave the window no title bar";
+    EXPECT_GT(session.x().frameRect(session.window()).height(), 403) << manager.name << " gave the window no title bar";
     EXPECT_EQ(session.x().clientRect(session.window()).size(), QSize(359, 403));
+    EXPECT_TRUE(XDisplay::waitUntil([&] { return session.allUnlit() && session.indicator() == Indicator::Prompt; }, 10s))
+        << "the board is not drawn whole where the window stands";
 
     session.x().iconify(session.window());
     ASSERT_TRUE(XDisplay::waitUntil([&] { return !session.x().isMapped(session.window()); }, 10s));
@@ -77,6 +106,13 @@ TEST(Window, underAWindowManagerTheFrameIsCentredAndRestoringRedrawsTheBoard)
     const auto answer = session.x().ping(session.window(), 1s);
     ASSERT_TRUE(answer.has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, UnderAWindowManager,
+    ::testing::Values(WindowManager{"openbox", "openbox", {"openbox", "--sm-disable"}},
+                      WindowManager{"KWin", "kwin_x11", {"env", "KWIN_COMPOSE=N", "QT_QPA_PLATFORM=xcb", "dbus-run-session", "--",
+                                             "kwin_x11"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Window, aFrameAnnouncedAfterTheWindowFirstShowedIsCentredThen)
 {
