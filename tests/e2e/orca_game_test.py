@@ -80,6 +80,7 @@ said = []  # (monotonic time, utterance), in the order Orca said them
 # wrote them to the display
 shown = []
 read = []  # (monotonic time, the part of a braille line the display shows)
+sounded = []  # (monotonic time, (row, col)): each step of a show heard from its cell's sound
 # What the player goes by: what Orca said, or what the display showed.
 heard = read if BY_BRAILLE else said
 said_lock = threading.Condition()
@@ -108,9 +109,11 @@ def fail(message):
 
 
 def print_transcript(out):
-    """What Orca said, and what it showed on braille marked with a bar, on one clock."""
+    """What Orca said, what it showed on braille marked with a bar, and the steps heard from the
+    cells' sounds marked with a note, on one clock."""
     lines = [(t, "  " + text) for t, text in said] + [
-        (t, "|%s|" % seen + ("  (on the line: '%s')" % line if line != seen else "")) for t, line, seen in shown]
+        (t, "|%s|" % seen + ("  (on the line: '%s')" % line if line != seen else "")) for t, line, seen in shown] + [
+        (t, "♪ the sound of row %d, column %d" % cell) for t, cell in sounded]
     lines.sort(key=lambda line: line[0])
     start = lines[0][0] if lines else 0
     for t, text in lines:
@@ -263,6 +266,7 @@ class Player:
         if len(sounds) != steps:
             fail("the show of %d steps sounded as %r" % (steps, sounds))
         times = [t for t, _ in sounds]
+        sounded.extend(sounds)
         self.shows.append((step_ms, turn_said, times, "sound"))
         return [cell for _, cell in sounds]
 
@@ -432,6 +436,7 @@ def main():
             if time.monotonic() > end:
                 fail("Orca never said the first control, Jugar")
             keys.give_focus()
+        check_window_size()
         player = Player(keys)
         if CELL_SOUNDS:
             turn_the_sounds_on(keys)
@@ -485,6 +490,22 @@ def main():
                 except subprocess.TimeoutExpired:
                     child.kill()
         shutil.rmtree(tmp, ignore_errors=True)
+
+
+def check_window_size():
+    """The window opens at its fixed size, whoever places it: the frame as the game tells the
+    screen reader, which is the one look at the tree that a compositor cannot hide."""
+    def frame():
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            application = desktop.get_child_at_index(i)
+            if application and application.get_name() == "Brindel" and application.get_child_count():
+                return application.get_child_at_index(0)
+        return None
+    window = wait_until("the game's frame on the accessibility bus", frame)
+    size = window.get_size()
+    if (size.x, size.y) != (359, 403):
+        fail("the window opened at %dx%d, not 359x403" % (size.x, size.y))
 
 
 def play_by_ear(keys, player):
