@@ -65,11 +65,14 @@ void Announcer::announce(const QString& text)
 
 void Announcer::announceOnceFocused(const QString& text)
 {
+    awaitingFocus_ = text;
     if (host_->isActiveWindow()) {
-        announce(text);
+        // A window may have had the keyboard back before the text was due, within the box's
+        // closing, its board's framed cell still to be said: queued behind that, which then
+        // says the text itself, after the cell.
+        QMetaObject::invokeMethod(this, &Announcer::sayWhatAwaitedFocus, Qt::QueuedConnection);
         return;
     }
-    awaitingFocus_ = text;
     focusWait_.start();
 }
 

@@ -24,10 +24,11 @@ public:
     // in order.
     void announce(const QString& text);
 
-    // As announce, once the host's window has the keyboard and whatever took it has been said:
-    // a window given the keyboard back (as a box over it closes) has a screen reader redraw
-    // its braille line, which would wipe words said just before. A window not given the
-    // keyboard within kFocusWaitMs hears them then. A later call replaces a text still waiting.
+    // As announce, once the host's window has the keyboard and whatever took it has been said
+    // (from the event loop's next turn at the soonest): a window given the keyboard back (as a
+    // box over it closes) has a screen reader redraw its braille line, which would wipe words
+    // said just before. A window not given the keyboard within kFocusWaitMs hears them then.
+    // A later call replaces a text still waiting.
     void announceOnceFocused(const QString& text);
     static constexpr int kFocusWaitMs = 2000;
 

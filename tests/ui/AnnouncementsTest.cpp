@@ -8,6 +8,7 @@
 #include "sound_server.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QFile>
 #include <QStandardPaths>
 #include <QtGui/private/qguiapplication_p.h>
@@ -212,6 +213,29 @@ private slots:
         const QStringList afterTheBox = spoken.mid(spoken.indexOf("(focus)"));
         QVERIFY2(afterTheBox.size() >= 3 && afterTheBox.last() == "Ha conseguido 1 movimientos ! PULSE  'JUGAR'"
                      && afterTheBox.contains("Fila 1, columna 1"),
+                 qPrintable(spoken.join(", ")));
+    }
+
+    // Some desktops (KWin on X11) give the window the keyboard back within the box's closing,
+    // before the game has the score said: the board's framed cell, said after its focus event,
+    // still comes first, and the score last, where nothing takes it off the display.
+    void theEndOfAGameComesAfterTheFramedCellWhenTheKeyboardCameBackWithTheBox()
+    {
+        const QString score = QStringLiteral("Ha conseguido 1 movimientos ! PULSE  'JUGAR'");
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->Velocidad->setValue(3);
+        form->BJugar->click();
+        form->Grid->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(spoken.contains("Fila 1, columna 1"));
+        forget();
+        KeyboardBackAsTheBoxHides giveBack(form.get());
+        loseAtTheFirstStep();
+        QVERIFY(giveBack.gaveIt && giveBack.activated);
+        QTRY_VERIFY(spoken.contains(score));
+        QTest::qWait(50);
+        QVERIFY2(spoken.size() >= 2 && spoken.indexOf("Fila 1, columna 1") >= 0
+                     && spoken.indexOf("Fila 1, columna 1") < spoken.indexOf(score) && spoken.last() == score,
                  qPrintable(spoken.join(", ")));
     }
 
@@ -436,6 +460,30 @@ private:
         form->GridMouseUp(form->Grid, Qt::LeftButton, Qt::NoModifier, col * 80 + 40, row * 80 + 40);
         QVERIFY(seen.shown);
     }
+
+    // As such a desktop does: the box's window hides, and before its closing returns, the
+    // window under it is active again with its focus back.
+    class KeyboardBackAsTheBoxHides : public QObject {
+    public:
+        explicit KeyboardBackAsTheBoxHides(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+        ~KeyboardBackAsTheBoxHides() override { qApp->removeEventFilter(this); }
+        bool gaveIt = false;
+        bool activated = false;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide && qobject_cast<QDialog*>(watched) && !gaveIt) {
+                gaveIt = true;
+                window_->activateWindow();
+                activated = QTest::qWaitForWindowActive(window_);
+            }
+            return false;
+        }
+
+    private:
+        QWidget* window_;
+    };
 
     std::unique_ptr<TForm1> form;
 };
