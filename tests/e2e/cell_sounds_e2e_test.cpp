@@ -195,10 +195,14 @@ TEST(CellSounds, aGameAtTheFastestSpeedIsPlayedByEar)
     session.setFastestSpeed();
     std::vector<Cell> previous;
     Clock::time_point listenFrom = Clock::now();
+    std::vector<Clock::time_point> litAt;
+    const auto watchTheShow = [&] {
+        litAt.clear();
+        return session.watchShow(60s, [&](Cell) { litAt.push_back(Clock::now()); });
+    };
     session.x().click(session.jugar());
+    std::vector<Cell> seen = watchTheShow();
     for (int steps = 1; steps <= 6; ++steps) {
-        std::vector<Clock::time_point> litAt;
-        const std::vector<Cell> seen = session.watchShow(60s, [&](Cell) { litAt.push_back(Clock::now()); });
         ASSERT_EQ(seen.size(), std::size_t(steps)) << session.lastShowSeen();
 
         // By ear: a show is over once no step has sounded for well over a step's 0.7 s.
@@ -240,6 +244,10 @@ TEST(CellSounds, aGameAtTheFastestSpeedIsPlayedByEar)
             std::this_thread::sleep_for(350ms);
         }
         const Clock::time_point answered = Clock::now() + 150ms;
+        // The next show begins a moment after the last answer, whatever the test is doing:
+        // it is watched at once, and the answers are read from the recording after it.
+        if (steps < 6)
+            seen = watchTheShow();
         std::vector<HeardSound> answers;
         // The recording trails the server's output a little.
         XDisplay::waitUntil(
