@@ -137,7 +137,32 @@ KEYSYMS = {"Tab": 0xff09, "space": 0x20, "Return": 0xff0d, "Shift_L": 0xffe1, "s
 REMOTE = "org.gnome.Mutter.RemoteDesktop"
 
 
-class MutterDesktop:
+class WaylandDesktop:
+    """A compositor with the game a native Wayland client, which places the window and hands
+    it the keyboard when it opens and again after the failure box."""
+
+    def orca_env(self, env):
+        # Orca asks the compositor for the keys only when it knows it is on Wayland; without
+        # WAYLAND_DISPLAY it takes Xwayland for the desktop, grabs keys there and dies of it.
+        return env
+
+    def game_env(self, env):
+        # A Wayland client and nothing else: with no X display, nothing in the game can fall
+        # back to X11 unseen.
+        env = dict(env, QT_QPA_PLATFORM="wayland")
+        env.pop("DISPLAY", None)
+        env.pop("XAUTHORITY", None)
+        return env
+
+    def find_window(self, title):
+        # A Wayland client's windows are its own; Orca saying its first control is the sign.
+        return True
+
+    def give_focus(self):
+        """The compositor does it."""
+
+
+class MutterDesktop(WaylandDesktop):
     """GNOME's compositor, headless, as a Wayland desktop: the game a native Wayland client,
     Orca beside it hearing keys from the compositor, Xwayland for what Orca still asks of X."""
 
@@ -192,25 +217,6 @@ class MutterDesktop:
         return {"DISPLAY": self.display, "XAUTHORITY": self.xauthority, "WAYLAND_DISPLAY": self.wayland,
                 "XDG_SESSION_TYPE": "wayland"}
 
-    def orca_env(self, env):
-        # Orca asks the compositor for the keys only when it knows it is on Wayland; without
-        # WAYLAND_DISPLAY it takes Xwayland for the desktop, grabs keys there and dies of it.
-        return env
-
-    def game_env(self, env):
-        # A Wayland client and nothing else: with no X display, nothing in the game can fall
-        # back to X11 unseen.
-        env = dict(env, QT_QPA_PLATFORM="wayland")
-        env.pop("DISPLAY", None)
-        env.pop("XAUTHORITY", None)
-        return env
-
-    def find_window(self, title):
-        # A Wayland client's windows are its own; Orca saying its first control is the sign.
-        return True
-
-    def give_focus(self):
-        """Mutter hands the keyboard to a new window and back to the game after its box."""
 
     def press(self, *names):
         """Holds each key in turn (modifiers first), then lets them go in reverse."""
@@ -253,7 +259,7 @@ EVDEV_KEYS = {"Tab": 15, "space": 57, "Return": 28, "Shift_L": 42, "s": 31,
               "Left": 105, "Up": 103, "Right": 106, "Down": 108}
 
 
-class KWinWaylandDesktop:
+class KWinWaylandDesktop(WaylandDesktop):
     """KWin's Wayland session, headless, as KDE Plasma's: the game a native Wayland client,
     Orca beside it, Xwayland for what Orca still asks of X, keys through KWin's fake input."""
 
@@ -320,21 +326,6 @@ class KWinWaylandDesktop:
             env["XAUTHORITY"] = self.xauthority
         return env
 
-    def orca_env(self, env):
-        return env
-
-    def game_env(self, env):
-        env = dict(env, QT_QPA_PLATFORM="wayland")
-        env.pop("DISPLAY", None)
-        env.pop("XAUTHORITY", None)
-        return env
-
-    def find_window(self, title):
-        # A Wayland client's windows are its own; Orca saying its first control is the sign.
-        return True
-
-    def give_focus(self):
-        """KWin hands the keyboard to a new window and back to the game after its box."""
 
     def press(self, *names):
         """Holds each key in turn (modifiers first), then lets them go in reverse."""
