@@ -66,10 +66,12 @@ void Announcer::announce(const QString& text)
 void Announcer::announceOnceFocused(const QString& text)
 {
     awaitingFocus_ = text;
-    if (host_->isActiveWindow()) {
-        // A window may have had the keyboard back before the text was due, within the box's
-        // closing, its board's framed cell still to be said: queued behind that, which then
-        // says the text itself, after the cell.
+    // A window may have had the keyboard back before the text was due, within the box's
+    // closing, its board's framed cell still to be said: queued behind that, which then says
+    // the text itself, after the cell. A window that counts as active with no focus inside it
+    // yet (a Wayland compositor marks it active before it sends the keyboard) waits for it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (host_->isActiveWindow() && focus && focus->window() == host_->window()) {
         QMetaObject::invokeMethod(this, &Announcer::sayWhatAwaitedFocus, Qt::QueuedConnection);
         return;
     }

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtTest>
@@ -216,11 +217,21 @@ private slots:
                  qPrintable(spoken.join(", ")));
     }
 
-    // Some desktops (KWin on X11) give the window the keyboard back within the box's closing,
-    // before the game has the score said: the board's framed cell, said after its focus event,
-    // still comes first, and the score last, where nothing takes it off the display.
+    // Some desktops give the window the keyboard back within the box's closing, before the
+    // game has the score said: KWin on X11 with the board's focus at once, KWin on Wayland
+    // marks the window active first and sends the keyboard a moment later. Either way the
+    // board's framed cell, said after its focus event, comes first, and the score last, where
+    // nothing takes it off the display.
+    void theEndOfAGameComesAfterTheFramedCellWhenTheKeyboardCameBackWithTheBox_data()
+    {
+        QTest::addColumn<bool>("focusATurnLater");
+        QTest::newRow("the window and its focus at once") << false;
+        QTest::newRow("the window first, its focus a turn later") << true;
+    }
+
     void theEndOfAGameComesAfterTheFramedCellWhenTheKeyboardCameBackWithTheBox()
     {
+        QFETCH(bool, focusATurnLater);
         const QString score = QStringLiteral("Ha conseguido 1 movimientos ! PULSE  'JUGAR'");
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -229,9 +240,10 @@ private slots:
         form->Grid->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(spoken.contains("Fila 1, columna 1"));
         forget();
-        KeyboardBackAsTheBoxHides giveBack(form.get());
+        KeyboardBackAsTheBoxHides giveBack(form.get(), focusATurnLater);
         loseAtTheFirstStep();
         QVERIFY(giveBack.gaveIt && giveBack.activated);
+        QTRY_VERIFY(form->Grid->hasFocus());
         QTRY_VERIFY(spoken.contains(score));
         QTest::qWait(50);
         QVERIFY2(spoken.size() >= 2 && spoken.indexOf("Fila 1, columna 1") >= 0
@@ -462,10 +474,16 @@ private:
     }
 
     // As such a desktop does: the box's window hides, and before its closing returns, the
-    // window under it is active again with its focus back.
+    // window under it is active again, with its focus back at once or from the event loop's
+    // next turn.
     class KeyboardBackAsTheBoxHides : public QObject {
     public:
-        explicit KeyboardBackAsTheBoxHides(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+        KeyboardBackAsTheBoxHides(QWidget* window, bool focusATurnLater)
+            : window_(window)
+            , focusATurnLater_(focusATurnLater)
+        {
+            qApp->installEventFilter(this);
+        }
         ~KeyboardBackAsTheBoxHides() override { qApp->removeEventFilter(this); }
         bool gaveIt = false;
         bool activated = false;
@@ -477,12 +495,36 @@ private:
                 gaveIt = true;
                 window_->activateWindow();
                 activated = QTest::qWaitForWindowActive(window_);
+                if (focusATurnLater_)
+                    takeTheFocusUntilTheNextTurn();
             }
             return false;
         }
 
     private:
+        // Nothing in the window can hold the focus until then, or Qt would hand it to the
+        // first control as the window turns active.
+        void takeTheFocusUntilTheNextTurn()
+        {
+            QWidget* focus = window_->focusWidget();
+            // The box itself is among them, and is gone by then.
+            QList<QPair<QPointer<QWidget>, Qt::FocusPolicy>> policies;
+            for (QWidget* child : window_->findChildren<QWidget*>()) {
+                policies.append({QPointer<QWidget>(child), child->focusPolicy()});
+                child->setFocusPolicy(Qt::NoFocus);
+            }
+            focus->clearFocus();
+            QTimer::singleShot(0, window_, [focus, policies] {
+                for (const auto& [child, policy] : policies) {
+                    if (child)
+                        child->setFocusPolicy(policy);
+                }
+                focus->setFocus(Qt::ActiveWindowFocusReason);
+            });
+        }
+
         QWidget* window_;
+        bool focusATurnLater_;
     };
 
     std::unique_ptr<TForm1> form;
