@@ -74,6 +74,8 @@ GameSession::GameSession(const std::string& program, const std::vector<std::stri
             std::map<std::string, std::string>{{"DISPLAY", m_xvfb->display()}});
         if (!XDisplay::waitUntil([this] { return !m_x->longs(m_x->root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, 30s))
             throw std::runtime_error("the window manager did not start:\n" + m_windowManager->output());
+        if (!m_x->waitUntilTheManagerShowsWindows(30s))
+            throw std::runtime_error("the window manager showed no window:\n" + m_windowManager->output());
     }
     // Sounds only through PulseAudio, and by default to no server at all: a test run stays
     // silent on a desktop, and a failure's bell is the X bell.

@@ -290,6 +290,24 @@ bool XDisplay::isMapped(XWindow window)
     return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state != IsUnmapped;
 }
 
+bool XDisplay::waitUntilTheManagerShowsWindows(std::chrono::milliseconds limit)
+{
+    checkConnection();
+    // Under a window manager a window shows only once the manager maps it. One mapped while
+    // the manager is still starting is never shown, not even later (openbox loses it), so
+    // each try is a new window.
+    const auto shownWithin = [this](std::chrono::milliseconds wait) {
+        const Window probe = XCreateSimpleWindow(m_display, m_root, 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(m_display, probe);
+        XSync(m_display, False);
+        const bool shown = waitUntil([&] { return isMapped(probe); }, wait);
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
+        return shown;
+    };
+    return waitUntil([&] { return shownWithin(std::chrono::milliseconds(500)); }, limit, std::chrono::milliseconds(0));
+}
+
 bool XDisplay::exists(XWindow window)
 {
     checkConnection();

@@ -47,6 +47,9 @@ public:
     void iconify(XWindow window);
     // Asks the window manager to activate the window, as a task bar or pager does.
     void activate(XWindow window);
+    // Maps windows of its own until the window manager shows one: a manager that has only just
+    // claimed the screen may not handle a new window yet.
+    bool waitUntilTheManagerShowsWindows(std::chrono::milliseconds limit);
     bool isMapped(XWindow window);
     bool exists(XWindow window);
 

@@ -229,4 +229,23 @@ TEST_F(XDriverProbe, AVanishedWindowIsReportedNotFatal)
     EXPECT_GT(x->errorCount(), errorsBefore);
 }
 
+// A window manager that has just claimed the screen loses a window mapped at once (openbox
+// did about one time in two): after the driver's wait the next window is framed, start after start.
+TEST(XDisplayUnderAWindowManager, AWindowMappedOnceTheManagerShowsWindowsGetsItsFrame)
+{
+    for (int start = 0; start < 5; ++start) {
+        XvfbServer server;
+        XDisplay x(server.display());
+        // With no manager a window shows as it is mapped.
+        EXPECT_TRUE(x.waitUntilTheManagerShowsWindows(300ms));
+        Process manager("openbox", {"--sm-disable"}, {{"DISPLAY", server.display()}});
+        ASSERT_TRUE(XDisplay::waitUntil([&] { return !x.longs(x.root(), "_NET_SUPPORTING_WM_CHECK").empty(); }, patience));
+        ASSERT_TRUE(x.waitUntilTheManagerShowsWindows(patience)) << manager.output();
+        Process other("xlogo", {}, {{"DISPLAY", server.display()}});
+        const XWindow window = x.waitForWindow("xlogo", patience);
+        ASSERT_NE(window, 0u) << "start " << start << ": the window was not framed";
+        EXPECT_NE(x.frameRect(window), x.clientRect(window)) << "start " << start;
+    }
+}
+
 } // namespace
