@@ -35,7 +35,9 @@ alone (the row by its pitch, the column by the level between the ears), and answ
 BRINDEL_ORCA_CELL_SOUNDS=pipewire does the same with PipeWire, its PulseAudio layer and
 WirePlumber as the server, as on Debian 13's desktop. BRINDEL_ORCA_CELL_SOUNDS=noserver starts
 the game with --sonido where there is no sound server: the sounds cannot be heard, so every
-step of every show must be said, the fastest too.
+step of every show must be said, the fastest too. BRINDEL_ORCA_CELL_SOUNDS=dies plays as "1",
+and kills the sound server once the first fast show's first step has sounded: from the step
+after next on, every step must be said, that show's last and the whole of the next.
 """
 import os
 import re
@@ -67,7 +69,10 @@ FAST_MS = {2: 1200, 3: 700}[FAST_SPEED]
 # its PulseAudio layer as on Debian 13's desktop ("pipewire"); or asked for with --sonido where
 # there is no sound server at all ("noserver"), so that every step must be said.
 SOUNDS_MODE = os.environ.get("BRINDEL_ORCA_CELL_SOUNDS", "")
-CELL_SOUNDS = SOUNDS_MODE in ("1", "pipewire")
+CELL_SOUNDS = SOUNDS_MODE in ("1", "pipewire", "dies")
+SERVER_DIES = SOUNDS_MODE == "dies"
+sound_server = None  # the test's own PulseAudio, when it has one
+server_killed = False
 SOUNDS_WITHOUT_SERVER = SOUNDS_MODE == "noserver"
 # What the player goes by: Orca's speech, or (BRINDEL_ORCA_READS=braille) the braille display
 # alone, as a deafblind player does.
@@ -236,7 +241,7 @@ class Player:
 
     def listen_to_show(self, steps, step_pattern, step_ms):
         """The machine's turn by ear: its announcement, `steps` cells, then the player's turn."""
-        if CELL_SOUNDS and step_ms == 700:
+        if CELL_SOUNDS and step_ms == 700 and not server_killed:
             return self.listen_to_sounded_show(steps, step_pattern, step_ms)
         _, turn_said = hear(r"^Máquina$", "the machine's turn")
         sequence, times = [], []
@@ -269,6 +274,31 @@ class Player:
         sounded.extend(sounds)
         self.shows.append((step_ms, turn_said, times, "sound"))
         return [cell for _, cell in sounds]
+
+    def listen_as_the_server_dies(self, known, step_pattern):
+        """A fast show whose first steps the player knows from the last one: the sound server is
+        killed once the first step has sounded. The step whose sound finds it gone may go by
+        with neither sound nor words; the show's last step must be said."""
+        global server_killed
+        _, turn_said = hear(r"^Máquina$", "the machine's turn")
+        begun = heard_from
+        wait_until("the first step's sound", lambda: any(t >= turn_said - 0.1 for t, _ in cell_sounds_heard()),
+                   limit=5)
+        sounded.extend([(t, cell) for t, cell in cell_sounds_heard() if t >= turn_said - 0.1][:1])
+        sound_server.kill()
+        sound_server.wait()
+        server_killed = True
+        hear(r"^Te toca$", "the player's turn", limit=10)
+        with said_lock:
+            between = [text.rstrip(".") for _, text in heard[begun:heard_from - 1]]
+        steps = [re.search(step_pattern, text) for text in between]
+        steps = [(int(m.group(1)), int(m.group(2))) for m in steps if m]
+        if not steps or len(steps) > 2:
+            fail("with the sound server killed after the first step of %d, Orca said the steps %r"
+                 % (len(known) + 1, between))
+        if len(steps) == 2 and steps[0] != known[-1]:
+            fail("the second step was said as %r, the last show's was %r" % (steps[0], known[-1]))
+        return known + [steps[-1]]
 
     def enter_board(self, keys):
         self.key(*keys)
@@ -350,10 +380,12 @@ def start_everything(tmp):
         if SOUNDS_MODE == "pipewire":
             start_pipewire()
         elif not os.environ.get("BRINDEL_ORCA_SPEECH"):
-            children.append(subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
-                                              "--load=module-null-sink sink_name=null",
-                                              "--load=module-native-protocol-unix", "--use-pid-file=no"],
-                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            global sound_server
+            sound_server = subprocess.Popen(["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n",
+                                             "--load=module-null-sink sink_name=null",
+                                             "--load=module-native-protocol-unix", "--use-pid-file=no"],
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            children.append(sound_server)
             wait_until("the sound server",
                        lambda: subprocess.run(["pactl", "info"], capture_output=True).returncode == 0)
         global cell_recording
@@ -542,7 +574,10 @@ def play_by_ear(keys, player):
     player.enter_board(["Tab"])
     player.answer(*second[1], 2, 2)
 
-    third = player.listen_to_show(3, FAST, FAST_MS)
+    if SERVER_DIES:
+        third = player.listen_as_the_server_dies(second, FAST)
+    else:
+        third = player.listen_to_show(3, FAST, FAST_MS)
     if third[:2] != second:
         fail("the third show %r does not repeat %r" % (third, second))
     for i, (row, col) in enumerate(third):
