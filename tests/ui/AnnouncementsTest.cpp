@@ -349,10 +349,14 @@ private slots:
         forget();
         answerTheShow();
         QVERIFY(!sounds);
+        // The first step was heard, so it went unsaid; the second may go by with neither, its
+        // sound handed to a server already gone; the third is said. Told apart by place, not
+        // by words: a show may light one cell twice.
+        const QString second = spokenStep(form->SecCol[1], form->SecFila[1], pausaDePaso(3));
         const QString third = spokenStep(form->SecCol[2], form->SecFila[2], pausaDePaso(3));
-        QVERIFY2(spoken.size() >= 5 && spoken.mid(spoken.size() - 2) == QStringList({third, "Te toca"}),
-                 qPrintable(spoken.join(", ")));
-        QVERIFY2(!spoken.contains(spokenStep(form->SecCol[0], form->SecFila[0], pausaDePaso(3))),
+        const qsizetype turn = spoken.lastIndexOf("Máquina");
+        const QStringList steps = turn < 0 ? QStringList() : spoken.mid(turn + 1, spoken.size() - turn - 2);
+        QVERIFY2(spoken.endsWith("Te toca") && (steps == QStringList{third} || steps == QStringList({second, third})),
                  qPrintable(spoken.join(", ")));
         // The next show, four steps, is said whole.
         forget();
