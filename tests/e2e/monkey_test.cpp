@@ -29,6 +29,17 @@ bool gameOver(GameSession& session)
     return !session.game().running() || !session.x().exists(session.window());
 }
 
+const char* indicatorName(Indicator indicator)
+{
+    switch (indicator) {
+    case Indicator::Machine: return "the machine's";
+    case Indicator::Player: return "the player's";
+    case Indicator::Prompt: return "the prompt";
+    case Indicator::Unknown: break;
+    }
+    return "unknown";
+}
+
 struct Figures {
     long events = 0;         // fake presses, releases, moves and keys sent
     int jugarPresses = 0;
@@ -229,8 +240,17 @@ private:
         for (;;) {
             if (!s_->game().running())
                 return;
+            // The watch can begin as a show ends (the indicator is read first, and a slow build
+            // on a busy machine lets the show finish meanwhile): its clicks then land in the
+            // player's turn, and a wrong one brings the box, which the watch must not wait out.
+            if (s_->x().waitForWindow("Brindel", 0ms))
+                return;
             if (std::chrono::steady_clock::now() >= deadline) {
-                ADD_FAILURE() << "a show did not end within 120 s";
+                const std::optional<bool> takes = s_->boardTakesInput();
+                ADD_FAILURE() << "a show did not end within 120 s: board "
+                              << (!takes ? "unknown" : *takes ? "taking input" : "held") << ", seen held: " << held
+                              << ", indicator " << indicatorName(s_->indicator()) << ", steps seen "
+                              << shown.size() << "; the last actions:" << lastActions();
                 return;
             }
             const Cell lit = s_->litCell();
@@ -244,6 +264,8 @@ private:
             held = held || s_->boardTakesInput() == false;
             if (!held && s_->indicator() == Indicator::Prompt)
                 return; // a turn that showed nothing: the first click after a failure
+            if (!held && s_->indicator() == Indicator::Player)
+                return; // the show ended before the watch began
             switch (chance(40)) {
             case 0: click(s_->cellCentre({chance(4), chance(4)}), 1 + chance(3)); break;
             case 1: if (chance(4) == 0) jugar(); break;
