@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "KeyRepeat.h"
+#include "SettledHide.h"
 #include "WindowPlacement.h"
 
 #include <QAccessible>
@@ -72,6 +73,15 @@ public:
         layout->setSizeConstraint(QLayout::SetFixedSize);
     }
 
+    // The box hides as it closes; where that can race the box's last frame, it waits for it.
+    void done(int result) override
+    {
+        if (closing_)
+            return; // a second Return while the first waits
+        closing_ = true;
+        hideWhenFramesSettled(*this, [this, result] { QDialog::done(result); });
+    }
+
 protected:
     // A key still held from before the box came up (the Return that failed on the board, say)
     // repeats into it; it would close the box before anyone had read it. Only a key pressed
@@ -114,6 +124,7 @@ private:
 
     KeyRepeat keyRepeat_;
     QSet<int> pressedHere_; // keys pressed since the box came up
+    bool closing_ = false;
 };
 
 } // namespace

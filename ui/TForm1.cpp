@@ -8,6 +8,9 @@
 #include "Fonts.h"
 #include "PictureFile.h"
 #include "Sequence.h"
+#include "SettledHide.h"
+
+#include <QCloseEvent>
 
 #include <ctime>
 
@@ -108,6 +111,22 @@ void TForm1::FormDestroy(QObject*)
 {
     CeldaApagada.reset();
     CeldaEncendida.reset();
+}
+
+// Every way out closes the window first, Salir too (Qt closes the windows as it quits). Where
+// the window's hiding can race its last frame, the first close is refused and made again once
+// that frame is let go; a quit refused with it comes again as the last window closes.
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (closeSettled_ || !hidingRacesFrames()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    hideWhenFramesSettled(*this, [this] {
+        closeSettled_ = true;
+        close();
+    });
 }
 
 void TForm1::BSalirClick(QObject*)

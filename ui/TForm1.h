@@ -75,6 +75,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     static Application& application();
@@ -96,4 +97,6 @@ private:
     std::optional<QPoint> justLit_;
     // The score of a game just lost, said with the turn indicator's prompt when it is repainted.
     QString scoreUnsaid_;
+    // The window waited for its last frame and may now close (see closeEvent).
+    bool closeSettled_ = false;
 };
