@@ -7,6 +7,8 @@
 #   ./bench/run.sh --sounds  the sounds alone: a cell's sound handed over, the bell's onset and
 #                            each cell's at a sound server's output, PulseAudio's, or PipeWire's
 #                            with BRINDEL_BENCH_SOUND_SERVER=pipewire
+#   ./bench/run.sh --hide-race [ROUNDS [HIDES]]  a window hidden as it draws, over and over, on
+#                            a headless Weston beside two CPU hogs: the game's way and Qt's own
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -16,5 +18,9 @@ if [ "${BRINDEL_BENCH_SOUND_SERVER:-}" = pipewire ]; then
 fi
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DBRINDEL_BENCH=ON >/dev/null
+if [ "${1:-}" = --hide-race ]; then
+    cmake --build build-bench -j "$(nproc)" --target hide_race_bench
+    exec bench/hide_race.sh build-bench/bench/hide_race_bench "${@:2}"
+fi
 cmake --build build-bench -j "$(nproc)" --target brindel_bench
 exec dbus-run-session -- build-bench/bench/brindel_bench "$@"
