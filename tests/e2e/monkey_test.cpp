@@ -236,6 +236,7 @@ private:
         Cell last;
         // Seen the board held: the indicator turns to the machine's a moment before.
         bool held = false;
+        bool jugarPressed = false;
         const auto deadline = std::chrono::steady_clock::now() + 120s;
         for (;;) {
             if (!s_->game().running())
@@ -268,7 +269,15 @@ private:
                 return; // the show ended before the watch began
             switch (chance(40)) {
             case 0: click(s_->cellCentre({chance(4), chance(4)}), 1 + chance(3)); break;
-            case 1: if (chance(4) == 0) jugar(); break;
+            // Once a watch: each "Jugar" held through a show starts another show as it ends, so
+            // presses as frequent as the shows (a slow speed, a slow build) would hold the board
+            // for good, and the watch would never see it take input.
+            case 1:
+                if (!jugarPressed && chance(4) == 0) {
+                    jugar();
+                    jugarPressed = true;
+                }
+                break;
             case 2: speed(); break;
             case 3: ++figures.pings; checkAlive(); break;
             default: std::this_thread::sleep_for(15ms); break;
