@@ -45,6 +45,15 @@ std::unique_ptr<QWidget> shownWindow()
     return window;
 }
 
+// Asks for the window's hide, written down in seen as it runs.
+void askToHide(QWidget& window, QStringList& seen)
+{
+    hideAfterAwaitedFrame(window, [&window, &seen] {
+        seen << QStringLiteral("hidden");
+        window.hide();
+    });
+}
+
 } // namespace
 
 class SettledHideTest : public QObject {
@@ -63,10 +72,7 @@ void SettledHideTest::theHideWaitsForTheWindowsNextFrameAndRunsOnce()
     const auto window = shownWindow();
     QVERIFY(window);
     QStringList seen;
-    hideAfterAwaitedFrame(*window, [&] {
-        seen << QStringLiteral("hidden");
-        window->hide();
-    });
+    askToHide(*window, seen);
     // Installed after the wait, so it hears each request before the wait does.
     UpdateSpy spy(window->windowHandle(), seen, false);
     QVERIFY(seen.isEmpty());
@@ -82,10 +88,7 @@ void SettledHideTest::aFrameThatNeverComesStillLetsTheWindowHide()
     const auto window = shownWindow();
     QVERIFY(window);
     QStringList seen;
-    hideAfterAwaitedFrame(*window, [&] {
-        seen << QStringLiteral("hidden");
-        window->hide();
-    });
+    askToHide(*window, seen);
     UpdateSpy eater(window->windowHandle(), seen, true);
 
     QTRY_VERIFY(!window->isVisible());
